@@ -1,0 +1,41 @@
+# Every target installs what is missing, configures and builds first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DEMO_DATA ?= $(BUILD)/demo-data
+
+.PHONY: all setup configure build play test bench sanitize clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# With a display the game opens in a window; without one it plays the headless demo.
+play: build
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+		$(BUILD)/app/pedicab; \
+	else \
+		echo "no display: running the headless demo"; \
+		$(BUILD)/app/pedicab --headless --demo --data-dir $(DEMO_DATA); \
+	fi
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/bench/pedicab-bench
+
+# Address and undefined-behaviour sanitizers, in a build folder of their own.
+sanitize: setup
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPEDICAB_SANITIZE=ON >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-sanitize

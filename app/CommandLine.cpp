@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine result;
+    CommandLineOptions& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = "pedicab: " + std::move(message) + " (see --help)";
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
+        } else if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--dump-tree") {
+            o.dumpTree = true;
+        } else if (flag == "--demo") {
+            o.demo = true;
+        } else if (flag == "--frames") {
+            int n = 0;
+            if (!value(v)) return fail("--frames needs a number of frames");
+            if (!ParseNumber(v, n) || n < 0) return fail("--frames takes a whole number of 0 or more, not \"" + v + "\"");
+            o.frames = n;
+        } else if (flag == "--dt") {
+            float dt = 0.0f;
+            if (!value(v)) return fail("--dt needs a frame length in seconds");
+            if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f)
+                return fail("--dt takes seconds above 0 and at most 1, not \"" + v + "\"");
+            o.frameLength = dt;
+        } else if (flag == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v)) return fail("--seed needs a number");
+            if (!ParseNumber(v, seed)) return fail("--seed takes a whole number of 0 or more, not \"" + v + "\"");
+            o.seed = seed;
+        } else if (flag == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (flag == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            o.scene = v;
+        } else if (flag == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a file");
+            o.script = v;
+        } else {
+            return fail("unknown flag \"" + flag + "\"");
+        }
+    }
+    return result;
+}
+
+std::string HelpText() {
+    return "usage: pedicab [flags]\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "  --headless          run without a window\n"
+           "  --frames N          stop after N frames\n"
+           "  --dt SECONDS        frame length (1/60 when headless)\n"
+           "  --seed N            seed of the random source (1)\n"
+           "  --data-dir DIR      folder for stored progress and the log\n"
+           "  --scene NAME        start in the named scene instead of scene 0\n"
+           "  --script FILE       play a script of commands, exit 1 at the first unmet expectation\n"
+           "  --dump-tree         print the scene tree at the end\n"
+           "  --demo              play the headless demo\n";
+}
+
+}  // namespace app

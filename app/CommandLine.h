@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLineOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool dumpTree = false;
+    bool demo = false;
+    std::optional<int> frames;
+    float frameLength = 1.0f / 60.0f;  // seconds
+    std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::string> scene;
+    std::optional<std::filesystem::path> script;
+};
+
+struct ParsedCommandLine {
+    CommandLineOptions options;
+    std::string error;  // empty when the arguments were good
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name; an unknown flag or bad value gives one error line.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+// Splits a script line into words; double quotes keep spaces, with \" and \\ inside.
+// Empty when the quotes do not close.
+std::optional<std::vector<std::string>> SplitScriptLine(std::string_view line);
+
+// Plays a script of commands against a running runtime, one command a line.
+class ScriptRunner {
+public:
+    ScriptRunner(engine::Runtime& runtime, float frameLength, std::ostream& out, std::ostream& err);
+
+    // Writes a screenshot; set by the renderer when there is one.
+    std::function<bool(const std::filesystem::path&)> screenshot;
+
+    // 0 at the script's end or at quit; 1 at the first unmet expectation; 2 for a
+    // line that cannot be run (unknown command, bad arguments) or an unreadable file.
+    int RunFile(const std::filesystem::path& file);
+    int Run(const std::vector<std::string>& lines, std::string_view scriptName);
+
+private:
+    enum class Outcome { Next, Quit, Unmet, Malformed };
+    Outcome Execute(const std::vector<std::string>& words, std::string& message);
+    Outcome Expect(const std::vector<std::string>& words, std::string& message);
+    Outcome Click(const std::string& target, std::string& message);
+    void Frames(int count);
+
+    engine::Runtime& runtime_;
+    float frameLength_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace app

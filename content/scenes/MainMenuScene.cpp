@@ -1,0 +1,23 @@
+#include "content/scenes/MainMenuScene.h"
+
+#include "content/sound/SoundManagerObject.h"
+#include "content/ui/UiBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "game/persistence/DatabaseManager.h"
+
+namespace content {
+
+engine::SceneDesc MainMenuSceneDesc() {
+    return {.name = "_MainMenu", .buildIndex = 1, .build = [](engine::Scene&) {
+                engine::SceneObject& db = engine::SceneObject::Create("DatabaseManager");
+                db.AddComponent<game::DatabaseManager>();
+                BuildSoundManager(engine::SceneObject::Create("SoundManager"));
+                engine::SceneObject& canvas = MakeCanvas("Canvas");
+                MakePanel(canvas, "Background", {0.16f, 0.45f, 0.62f, 1.0f});
+                MakeLabel(canvas, "Title", "pedicab", 80, {0.5f, 0.75f}, {900, 120});
+                MakeLabel(canvas, "Subtitle", "Main menu", 40, {0.5f, 0.6f}, {900, 60});
+            },
+            .aliases = {"MainMenu"}};
+}
+
+}  // namespace content

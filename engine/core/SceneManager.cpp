@@ -1,0 +1,145 @@
+#include "engine/core/SceneManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+// Loading advances this much per frame until it holds at 0.9.
+constexpr float kLoadSteps[] = {0.0f, 0.3f, 0.6f, 0.9f};
+}
+
+SceneManager::SceneManager(Runtime& runtime)
+    : runtime_(runtime), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)) {}
+
+SceneManager::~SceneManager() = default;
+
+void SceneManager::Register(SceneDesc desc) {
+    ENGINE_ASSERT(!desc.name.empty() && desc.build, "a scene needs a name and a builder");
+    std::erase_if(descs_, [&](const SceneDesc& d) { return d.name == desc.name; });
+    descs_.push_back(std::move(desc));
+}
+
+const SceneDesc* SceneManager::FindDesc(std::string_view nameOrAlias) const {
+    for (const SceneDesc& d : descs_) {
+        if (d.name == nameOrAlias) return &d;
+        if (std::find(d.aliases.begin(), d.aliases.end(), nameOrAlias) != d.aliases.end()) return &d;
+    }
+    return nullptr;
+}
+
+const SceneDesc* SceneManager::FindDesc(int buildIndex) const {
+    for (const SceneDesc& d : descs_)
+        if (d.buildIndex == buildIndex && buildIndex >= 0) return &d;
+    return nullptr;
+}
+
+std::vector<const SceneDesc*> SceneManager::Registered() const {
+    std::vector<const SceneDesc*> out;
+    for (const SceneDesc& d : descs_) out.push_back(&d);
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->buildIndex < b->buildIndex; });
+    return out;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::Queue(const SceneDesc* desc, std::string_view requested,
+                                                    LoadMode mode, bool immediate) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!desc) {
+        Log::Error("scene", "unknown scene \"" + std::string(requested) + "\"");
+        op->Fail("unknown scene");
+        return op;
+    }
+    pending_.push_back({desc, mode, op, immediate, 0});
+    return op;
+}
+
+void SceneManager::Load(std::string_view name, LoadMode mode) { Queue(FindDesc(name), name, mode, true); }
+
+void SceneManager::Load(int buildIndex, LoadMode mode) {
+    Queue(FindDesc(buildIndex), "#" + std::to_string(buildIndex), mode, true);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(std::string_view name, LoadMode mode) {
+    return Queue(FindDesc(name), name, mode, false);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(int buildIndex, LoadMode mode) {
+    return Queue(FindDesc(buildIndex), "#" + std::to_string(buildIndex), mode, false);
+}
+
+std::vector<Scene*> SceneManager::Loaded() const {
+    std::vector<Scene*> out;
+    for (const auto& s : loaded_) out.push_back(s.get());
+    out.push_back(persistent_.get());
+    return out;
+}
+
+Scene* SceneManager::Find(std::string_view nameOrAlias) const {
+    const SceneDesc* desc = FindDesc(nameOrAlias);
+    const std::string_view name = desc ? std::string_view(desc->name) : nameOrAlias;
+    for (const auto& s : loaded_)
+        if (s->Name() == name) return s.get();
+    return nullptr;
+}
+
+void SceneManager::Unload(Scene& scene) {
+    ENGINE_ASSERT(!scene.IsPersistent(), "the persistent scene is never unloaded");
+    for (SceneObject* root : scene.RootObjects())
+        if (Ref<SceneObject> r(root); r) runtime_.DestroyNow(*root);
+    auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it == loaded_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    loaded_.erase(it);
+    if (active_ == owned.get()) active_ = loaded_.empty() ? nullptr : loaded_.front().get();
+}
+
+void SceneManager::UnloadAll() {
+    while (!loaded_.empty()) Unload(*loaded_.back());
+    for (SceneObject* root : persistent_->RootObjects()) runtime_.DestroyNow(*root);
+    persistent_->Compact();
+}
+
+Scene& SceneManager::Activate(const SceneDesc& desc, LoadMode mode) {
+    if (mode == LoadMode::Single) {
+        while (!loaded_.empty()) Unload(*loaded_.back());
+    }
+    loaded_.push_back(std::make_unique<Scene>(desc.name, desc.buildIndex));
+    Scene& scene = *loaded_.back();
+    if (mode == LoadMode::Single || !active_) active_ = &scene;
+    runtime_.buildTargets_.push_back(&scene);
+    runtime_.BeginBuild();
+    desc.build(scene);
+    runtime_.buildTargets_.pop_back();
+    runtime_.EndBuild();
+    Log::Info("scene", "loaded \"" + desc.name + "\"");
+    runtime_.SavePrefs();
+    return scene;
+}
+
+Scene& SceneManager::LoadNow(std::string_view name, LoadMode mode) {
+    const SceneDesc* desc = FindDesc(name);
+    ENGINE_ASSERT(desc != nullptr, "LoadNow needs a registered scene");
+    return Activate(*desc, mode);
+}
+
+void SceneManager::Process() {
+    // Loads run one after another; a held load keeps the later ones waiting.
+    while (!pending_.empty()) {
+        PendingLoad& load = pending_.front();
+        if (!load.immediate && load.framesLoading < 3) {
+            load.operation->SetProgress(kLoadSteps[++load.framesLoading]);
+            if (load.framesLoading < 3) return;
+        }
+        if (!load.immediate && !load.operation->AllowActivation()) return;
+        PendingLoad done = std::move(load);
+        pending_.pop_front();
+        Activate(*done.desc, done.mode);
+        done.operation->Finish();
+    }
+}
+
+}  // namespace engine
