@@ -4,6 +4,7 @@
 #include "content/ui/UiBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "game/persistence/DatabaseManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace content {
 
@@ -16,6 +17,11 @@ engine::SceneDesc MainMenuSceneDesc() {
                 MakePanel(canvas, "Background", {0.16f, 0.45f, 0.62f, 1.0f});
                 MakeLabel(canvas, "Title", "pedicab", 80, {0.5f, 0.75f}, {900, 120});
                 MakeLabel(canvas, "Subtitle", "Main menu", 40, {0.5f, 0.6f}, {900, 60});
+                MakeButton(canvas, "TestSound", "Test sound", {0.5f, 0.35f}, {320, 80}, [] {
+                    if (game::SoundManager::instance) game::SoundManager::instance->PlayButtonSound();
+                });
+                // Kept for screens of later menus; scripts check it stays hidden.
+                MakeLabel(canvas, "Hidden", "", 20, {0.5f, 0.1f}, {100, 30}).SetActive(false);
             },
             .aliases = {"MainMenu"}};
 }

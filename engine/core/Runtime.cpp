@@ -56,7 +56,9 @@ void Runtime::SavePrefs() {
     if (prefs_) prefs_->Save();
 }
 
-void Runtime::AddSystem(RuntimeSystem& system) { systems_.push_back(&system); }
+void Runtime::AddSystem(RuntimeSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+}
 
 void Runtime::RemoveSystem(RuntimeSystem& system) { std::erase(systems_, &system); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -71,7 +72,9 @@ public:
     T& System() {
         for (auto& [type, system] : ownedSystems_)
             if (type == std::type_index(typeid(T))) return static_cast<T&>(*system);
-        auto owned = std::make_unique<T>();
+        std::unique_ptr<T> owned;
+        if constexpr (std::is_constructible_v<T, Runtime&>) owned = std::make_unique<T>(*this);
+        else owned = std::make_unique<T>();
         T& ref = *owned;
         ownedSystems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
         AddSystem(ref);

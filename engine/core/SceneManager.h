@@ -20,8 +20,8 @@ enum class LoadMode { Single, Additive };
 struct SceneDesc {
     std::string name;
     int buildIndex = -1;
-    std::function<void(Scene&)> build;
-    std::vector<std::string> aliases;
+    std::function<void(Scene&)> build = {};
+    std::vector<std::string> aliases = {};
 };
 
 // Registered scenes and the loaded ones. Loads complete in the frame's

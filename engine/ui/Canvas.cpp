@@ -1,0 +1,62 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+bool Usable(Vec2 size) { return size.x > 0.0f && size.y > 0.0f && std::isfinite(size.x) && std::isfinite(size.y); }
+}  // namespace
+
+float CanvasScaler::ScaleFactor(Vec2 windowSize) const {
+    if (!Usable(windowSize) || !Usable(referenceResolution)) return 1.0f;
+    // Blending in log space keeps the result the same whichever axis is the reference.
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logWidth = std::log2(windowSize.x / referenceResolution.x);
+    const float logHeight = std::log2(windowSize.y / referenceResolution.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+Vec2 CanvasScaler::CanvasSize(Vec2 windowSize) const {
+    if (!Usable(windowSize)) return referenceResolution;
+    return windowSize / ScaleFactor(windowSize);
+}
+
+Vec2 CanvasScaler::WindowToReference(Vec2 windowPixel, Vec2 windowSize) const {
+    const float scale = ScaleFactor(windowSize);
+    const float height = Usable(windowSize) ? windowSize.y : referenceResolution.y * scale;
+    return Vec2(windowPixel.x, height - windowPixel.y) / scale;
+}
+
+Vec2 CanvasScaler::ReferenceToWindow(Vec2 canvasPoint, Vec2 windowSize) const {
+    const float scale = ScaleFactor(windowSize);
+    const float height = Usable(windowSize) ? windowSize.y : referenceResolution.y * scale;
+    const Vec2 scaled = canvasPoint * scale;
+    return Vec2(scaled.x, height - scaled.y);
+}
+
+bool Canvas::SetRenderMode(int mode) {
+    if (mode < 0 || mode > 2) {
+        Log::Error("ui", "unknown canvas render mode " + std::to_string(mode) + " on \"" + Object().Path() + "\"");
+        return false;
+    }
+    renderMode = static_cast<CanvasRenderMode>(mode);
+    return true;
+}
+
+Vec2 Canvas::Size() const {
+    if (!IsScreenSpace() || !windowSize_) return scaler.referenceResolution;
+    return scaler.CanvasSize(*windowSize_);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = ObjectTransform().Parent(); t; t = t->Parent())
+        if (t->Object().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+}  // namespace engine

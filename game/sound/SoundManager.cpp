@@ -1,0 +1,44 @@
+#include "game/sound/SoundManager.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/persistence/DatabaseManager.h"
+
+namespace game {
+
+engine::Ref<SoundManager> SoundManager::instance;
+
+void SoundManager::OnCreate() {
+    if (instance && instance.Get() != this) {
+        // A scene loaded again brings another copy; the first keeps its sources and volumes.
+        // Switched off at once so that its own music never starts before it goes.
+        Object().SetActive(false);
+        engine::SceneObject::Destroy(Object());
+        return;
+    }
+    instance = this;
+    Object().DontDestroyOnLoad();
+}
+
+void SoundManager::Start() {
+    if (DatabaseManager::instance) bgAudioSource->SetVolume(DatabaseManager::instance->GetSoundVolume());
+}
+
+void SoundManager::PlayButtonSound() { soundsAudioSource->PlayOneShot(buttonClickClip); }
+
+void SoundManager::PlaySfx(const engine::ClipRef& clip) { soundsAudioSource->PlayOneShot(clip, 1.0f); }
+
+void SoundManager::PlayOneShotClip(const engine::ClipRef& clip) { PlaySfx(clip); }
+
+void SoundManager::PlayUISound(const engine::ClipRef& clip) { PlaySfx(clip); }
+
+void SoundManager::StopOneShotClip() { soundsAudioSource->Stop(); }
+
+void SoundManager::SetSoundFx(float volume) { soundsAudioSource->SetVolume(volume); }
+
+void SoundManager::SetMusicFx(float volume) { bgAudioSource->SetVolume(volume); }
+
+void SoundManager::setBgVolume(float volume) { SetMusicFx(volume); }
+
+void SoundManager::stopAllbgSounds() { bgAudioSource->Stop(); }
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+
+namespace {
+
+using app::ParseCommandLine;
+
+TEST(CommandLineTest, ReadsEveryFlag) {
+    auto r = ParseCommandLine({"--headless", "--frames", "400", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d",
+                               "--scene", "CityDay", "--script", "s.txt", "--dump-tree"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 400);
+    EXPECT_FLOAT_EQ(r.options.frameLength, 0.02f);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, std::filesystem::path("/tmp/d"));
+    EXPECT_EQ(r.options.scene, "CityDay");
+    EXPECT_EQ(r.options.script, std::filesystem::path("s.txt"));
+    EXPECT_TRUE(r.options.dumpTree);
+    EXPECT_FLOAT_EQ(ParseCommandLine({}).options.frameLength, 1.0f / 60.0f);
+}
+
+TEST(CommandLineTest, BadInputGivesOneClearLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {{"--fly"}, "unknown flag \"--fly\""},
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "-3"}, "--frames takes a whole number"},
+        {{"--frames", "12x"}, "--frames takes a whole number"},
+        {{"--dt", "0"}, "--dt takes seconds"},
+        {{"--dt", "nan"}, "--dt takes seconds"},
+        {{"--dt", "2"}, "--dt takes seconds"},
+        {{"--seed", "-1"}, "--seed takes a whole number"},
+        {{"--data-dir", ""}, "--data-dir needs"},
+        {{"--scene"}, "--scene needs"},
+        {{"--script"}, "--script needs"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.Ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line: " << r.error;
+    }
+}
+
+TEST(ScriptLineTest, SplitsWordsQuotesAndComments) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"wait 3", {"wait", "3"}},
+        {"  expect   text  Canvas/Title \"Main menu\"  ", {"expect", "text", "Canvas/Title", "Main menu"}},
+        {"expect log \"loaded \\\"_MainMenu\\\"\"", {"expect", "log", "loaded \"_MainMenu\""}},
+        {"# a comment", {}},
+        {"frames 2 # trailing", {"frames", "2"}},
+        {"set pref Name text \"\"", {"set", "pref", "Name", "text", ""}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        auto words = app::SplitScriptLine(c.line);
+        ASSERT_TRUE(words) << c.line;
+        EXPECT_EQ(*words, c.words) << c.line;
+    }
+    EXPECT_FALSE(app::SplitScriptLine("expect text X \"unclosed"));
+}
+
+}  // namespace
