@@ -62,6 +62,11 @@ void Runtime::AddSystem(RuntimeSystem& system) {
 
 void Runtime::RemoveSystem(RuntimeSystem& system) { std::erase(systems_, &system); }
 
+std::vector<RuntimeSystem*> Runtime::SystemsSnapshot() const {
+    // A phase may add or remove systems (a click that builds a screen); walk a copy.
+    return systems_;
+}
+
 // ---- The frame ----
 
 void Runtime::Frame(float realSeconds) {
@@ -72,7 +77,7 @@ void Runtime::Frame(float realSeconds) {
     ++clock.frameCount;
 
     input.Update(realSeconds);
-    for (RuntimeSystem* s : systems_) s->OnInput();
+    for (RuntimeSystem* s : SystemsSnapshot()) s->OnInput();
     RunPendingStarts();
 
     clock.physicsAccumulator += clock.deltaTime;
@@ -90,7 +95,7 @@ void Runtime::Frame(float realSeconds) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->liveEnabled_) b->FixedUpdate();
         }
-        for (RuntimeSystem* s : systems_) s->OnSimulate(clock.physicsStep);
+        for (RuntimeSystem* s : SystemsSnapshot()) s->OnSimulate(clock.physicsStep);
         clock.inPhysicsStep = false;
         ++clock.physicsSteps;
         scheduler.ResumeAfterPhysicsStep();
@@ -107,14 +112,14 @@ void Runtime::Frame(float realSeconds) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->liveEnabled_) b->LateUpdate();
     }
-    for (RuntimeSystem* s : systems_) s->OnAnimate(clock.deltaTime);
-    for (RuntimeSystem* s : systems_) s->OnRender();
+    for (RuntimeSystem* s : SystemsSnapshot()) s->OnAnimate(clock.deltaTime);
+    for (RuntimeSystem* s : SystemsSnapshot()) s->OnRender();
     scheduler.ResumeEndOfFrame();
 
     ProcessDestroyQueue();
     scenes.Process();
     CompactBehaviours();
-    for (RuntimeSystem* s : systems_) s->OnFrameEnd();
+    for (RuntimeSystem* s : SystemsSnapshot()) s->OnFrameEnd();
     input.BeginFrame();
 }
 

@@ -140,6 +140,7 @@ private:
     void ProcessDestroyQueue();
     void CompactBehaviours();
     void SavePrefs();
+    std::vector<RuntimeSystem*> SystemsSnapshot() const;
 
     RuntimeOptions options_;
     std::unique_ptr<PreferenceStore> prefs_;
