@@ -45,7 +45,10 @@ int JointIndex(std::vector<std::string>& joints, std::vector<bool>& hasPosition,
     return static_cast<int>(joints.size()) - 1;
 }
 
-void CompileStates(const AnimatorController& c, const Checker& check, CompiledController& out) {
+// The states kept, in the order of out.states.
+std::vector<const AnimatorState*> CompileStates(const AnimatorController& c, const Checker& check,
+                                                CompiledController& out) {
+    std::vector<const AnimatorState*> kept;
     for (const AnimatorState& s : c.states) {
         if (s.name.empty()) {
             check.Error("a state has no name; it is left out");
@@ -84,15 +87,16 @@ void CompileStates(const AnimatorController& c, const Checker& check, CompiledCo
         std::sort(state.events.begin(), state.events.end(),
                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
         out.states.push_back(std::move(state));
+        kept.push_back(&s);
     }
+    return kept;
 }
 
 // Keys are turned into per-joint arrays once every joint name is known.
-void CompileKeys(const AnimatorController& c, const Checker& check, CompiledController& out) {
-    for (const AnimatorState& s : c.states) {
-        const int index = out.FindState(s.name);
-        if (index < 0 || out.states[static_cast<std::size_t>(index)].keys.size() > 0) continue;
-        CompiledController::State& state = out.states[static_cast<std::size_t>(index)];
+void CompileKeys(const std::vector<const AnimatorState*>& kept, const Checker& check, CompiledController& out) {
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        const AnimatorState& s = *kept[index];
+        CompiledController::State& state = out.states[index];
         for (const AnimationKey& k : s.keys) {
             CompiledController::Key key;
             key.time = k.time;
@@ -175,13 +179,13 @@ std::shared_ptr<const CompiledController> CompiledController::Compile(const Anim
     out->source = controller;
     out->ikPass = c.ikPass;
 
-    CompileStates(c, check, *out);
+    const std::vector<const AnimatorState*> kept = CompileStates(c, check, *out);
     if (out->states.empty()) {
         check.Error("no usable state; the animator does nothing");
         return nullptr;
     }
-    for (const AnimatorState& s : c.states)
-        for (const AnimationKey& k : s.keys)
+    for (const AnimatorState* s : kept)
+        for (const AnimationKey& k : s->keys)
             for (const auto& [name, pose] : k.pose) {
                 const int j = JointIndex(out->joints, out->jointHasPosition, name);
                 if (pose.position) out->jointHasPosition[static_cast<std::size_t>(j)] = true;
@@ -199,7 +203,7 @@ std::shared_ptr<const CompiledController> CompiledController::Compile(const Anim
         }
         if (!c.humanoid.head.empty()) out->head = JointIndex(out->joints, out->jointHasPosition, c.humanoid.head);
     }
-    CompileKeys(c, check, *out);
+    CompileKeys(kept, check, *out);
 
     for (const AnimatorBool& b : c.bools) {
         if (b.name.empty()) {

@@ -14,9 +14,9 @@ enum class AvatarIKGoal { LeftHand = 0, RightHand = 1, LeftFoot = 2, RightFoot =
 // One limb of two bones: the upper joint (shoulder or hip), the middle one (elbow or knee)
 // and the end (hand or foot), by joint name.
 struct LimbJoints {
-    std::string upper;
-    std::string middle;
-    std::string end;
+    std::string upper{};
+    std::string middle{};
+    std::string end{};
     // Which way the middle joint bends, in the animated object's own space, used when the
     // limb is straight: elbows go back (-Z), knees go forward (+Z).
     Vec3 bendHint{0.0f, 0.0f, 1.0f};
@@ -35,7 +35,7 @@ struct HumanoidJoints {
 
 // Sizes of the minimal skeleton, metres; every one more than 0.
 struct HumanoidSkeletonDesc {
-    HumanoidJoints joints;
+    HumanoidJoints joints{};
     float hipHeight = 0.9f;      // hips above the root
     float spineLength = 0.5f;    // hips to the shoulders
     float neckLength = 0.2f;     // shoulders to the head
