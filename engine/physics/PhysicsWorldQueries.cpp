@@ -1,0 +1,169 @@
+// Ray queries of the physics world: game ray casts and the wheel rays of vehicles.
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string Text(Vec3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+// Where a ray leaves a box, or a negative value when it never meets it.
+float ExitDistance(Vec3 origin, Vec3 direction, Vec3 min, Vec3 max) {
+    float enter = 0.0f;
+    float exit = kInfiniteDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (direction[axis] == 0.0f) {
+            if (origin[axis] < min[axis] || origin[axis] > max[axis]) return -1.0f;
+            continue;
+        }
+        float t0 = (min[axis] - origin[axis]) / direction[axis];
+        float t1 = (max[axis] - origin[axis]) / direction[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit) return -1.0f;
+    }
+    return exit;
+}
+
+class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    RayCallback(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to, LayerMask mask,
+                bool triggers)
+        : ClosestRayResultCallback(from, to), impl_(impl), mask_(mask), triggers_(triggers) {
+        // Bullet's default cast stops up to centimetres short of large boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectSide s = impl_.Side(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (s.collider) return Accepts(*s.collider);
+        return s.body && !s.body->solids.empty();  // children are checked one by one below
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = impl_.ColliderOf(result.m_collisionObject, child);
+        if (!c || !Accepts(*c)) return m_closestHitFraction;
+        hit = c;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    ColliderRecord* hit = nullptr;
+
+private:
+    bool Accepts(const ColliderRecord& c) const {
+        return ((mask_ >> c.component->Object().Layer()) & 1u) != 0 && (triggers_ || !c.trigger);
+    }
+
+    const PhysicsWorld::Impl& impl_;
+    LayerMask mask_;
+    bool triggers_;
+};
+
+// What a wheel may stand on: solid colliders of other bodies and static ones on layers
+// that meet the chassis.
+class WheelRayCallback : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    WheelRayCallback(const PhysicsWorld::Impl& impl, const BodyRecord& chassis, const btVector3& from,
+                     const btVector3& to)
+        : ClosestRayResultCallback(from, to), impl_(impl), chassis_(chassis) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectSide s = impl_.Side(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (s.body == &chassis_) return false;
+        if (s.collider && s.collider->trigger) return false;
+        if (!s.collider && (!s.body || s.body->solids.empty())) return false;
+        const int layer = s.collider ? s.collider->layer : s.body->layer;
+        return (impl_.layerMasks[static_cast<std::size_t>(chassis_.layer)] & (1u << layer)) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        hit = impl_.ColliderOf(result.m_collisionObject, child);
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    ColliderRecord* hit = nullptr;
+
+private:
+    const PhysicsWorld::Impl& impl_;
+    const BodyRecord& chassis_;
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Impl::RayTest(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                                      TriggerQuery triggers) {
+    if (!Finite(origin) || !Finite(direction)) {
+        Log::Error("physics", "ray cast from " + Text(origin) + " along " + Text(direction) + " is not finite");
+        return std::nullopt;
+    }
+    const float length = glm::length(direction);
+    if (length < 1e-6f) {
+        Log::Error("physics", "ray cast from " + Text(origin) + " with a zero-length direction");
+        return std::nullopt;
+    }
+    if (std::isnan(maxDistance) || maxDistance < 0.0f) {
+        Log::Error("physics", "ray cast from " + Text(origin) + " with a negative or undefined distance " +
+                                  std::to_string(maxDistance));
+        return std::nullopt;
+    }
+    if (maxDistance == 0.0f || mask == 0) return std::nullopt;
+    Sync(0.0f);
+    world.updateAabbs();
+    if (world.getNumCollisionObjects() == 0) return std::nullopt;
+    const Vec3 unit = direction / length;
+    // An endless ray ends where the world does, so that fractions keep their precision.
+    btVector3 min;
+    btVector3 max;
+    broadphase.getBroadphaseAabb(min, max);
+    const float exit = ExitDistance(origin, unit, ToVec3(min) - Vec3(1.0f), ToVec3(max) + Vec3(1.0f));
+    if (exit <= 0.0f) return std::nullopt;
+    const float reach = std::min(maxDistance, exit);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unit * reach);
+    RayCallback callback(*this, from, to, mask, triggers == TriggerQuery::Hit);
+    world.rayTest(from, to, callback);
+    if (!callback.hasHit() || !callback.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = glm::normalize(ToVec3(callback.m_hitNormalWorld));
+    Collider& c = *callback.hit->component;
+    hit.collider = &c;
+    hit.object = &c.Object();
+    hit.body = callback.hit->owner ? callback.hit->owner->component : nullptr;
+    return hit;
+}
+
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    const std::size_t wheel = next_++;
+    WheelRayCallback callback(impl_, *vehicle_.body, from, to);
+    impl_.world.rayTest(from, to, callback);
+    if (!callback.hasHit()) return nullptr;
+    result.m_hitPointInWorld = callback.m_hitPointWorld;
+    result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+    result.m_distFraction = callback.m_closestHitFraction;
+    if (wheel < vehicle_.wheelGround.size()) vehicle_.wheelGround[wheel] = callback.hit;
+    return const_cast<btCollisionObject*>(callback.m_collisionObject);
+}
+
+}  // namespace engine
