@@ -1,0 +1,162 @@
+#include "game/ads/AdMob_Nal.h"
+
+#include <cmath>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdEventQueue.h"
+
+namespace game {
+
+using packages::ads_sdk::AdPosition;
+using packages::ads_sdk::AdRequest;
+using packages::ads_sdk::AdSize;
+using packages::ads_sdk::BannerEvents;
+using packages::ads_sdk::BannerView;
+using packages::ads_sdk::MobileAds;
+
+engine::Ref<AdMob_Nal> AdMob_Nal::instance;
+std::shared_ptr<BannerView> AdMob_Nal::bannerView;
+std::string AdMob_Nal::bannerID;
+std::string AdMob_Nal::appId;
+BannerPosition AdMob_Nal::bannerPosition = BannerPosition::Bottom;
+BannerSize AdMob_Nal::bannerSize = BannerSize::Banner;
+AdPosition AdMob_Nal::adPosition = AdPosition::Top;
+AdSize AdMob_Nal::adSize = AdSize::Banner();
+std::string AdMob_Nal::testDeviceId = "358240051111110";
+
+namespace {
+
+constexpr std::string_view kLog = "AdMob_Nal";
+// Without a window (headless) the screen is the reference resolution's width.
+constexpr float kReferenceScreenWidth = 1280.0f;
+
+void RequireMainThread() {
+    // The SDK calls from its own thread; the queue must have brought the event here.
+    ENGINE_ASSERT(AdEventQueue::OnMainThread(), "an ad event handler ran off the main thread");
+}
+
+float ScreenWidthPixels() {
+    if (engine::Runtime* rt = engine::Runtime::CurrentOrNull())
+        if (auto* ui = rt->FindSystem<engine::UiSystem>())
+            if (auto size = ui->WindowSize(); size && size->x > 0.0f) return size->x;
+    return kReferenceScreenWidth;
+}
+
+// The engine reports no safe area yet; 0 makes the adaptive width use the whole screen.
+float SafeAreaWidthPixels() { return 0.0f; }
+
+}  // namespace
+
+void AdMob_Nal::OnCreate() {
+    if (instance && instance.Get() != this) {
+        // A scene loaded again brings another copy; the first stays for the run.
+        engine::SceneObject::Destroy(Object());
+        return;
+    }
+    instance = this;
+}
+
+void AdMob_Nal::Start() {
+    if (instance.Get() != this) return;
+    engine::Runtime::Current().System<AdEventPump>();
+    MobileAds::SetiOSAppPauseOnBackground(true);
+    MobileAds::Initialize(appId);
+    Object().DontDestroyOnLoad();
+    adPosition = ToAdPosition(bannerPosition);
+    adSize = ToAdSize(bannerSize);
+}
+
+AdPosition AdMob_Nal::ToAdPosition(BannerPosition position) {
+    switch (position) {
+        case BannerPosition::Bottom: return AdPosition::Bottom;
+        case BannerPosition::Top: return AdPosition::Top;
+        case BannerPosition::TopLeft: return AdPosition::TopLeft;
+        case BannerPosition::TopRight: return AdPosition::TopRight;
+        case BannerPosition::BottomLeft: return AdPosition::BottomLeft;
+        case BannerPosition::BottomRight: return AdPosition::BottomRight;
+        case BannerPosition::Center: return AdPosition::Center;
+    }
+    engine::AssertFailed(__FILE__, __LINE__, "position", "BannerPosition out of range");
+}
+
+int AdMob_Nal::AdaptiveWidth(float safeAreaWidthPixels, float screenWidthPixels) {
+    const float pixels = safeAreaWidthPixels > 0.0f ? safeAreaWidthPixels : screenWidthPixels;
+    return static_cast<int>(std::trunc(pixels / MobileAds::GetDeviceScale()));
+}
+
+AdSize AdMob_Nal::ToAdSize(BannerSize size) {
+    switch (size) {
+        case BannerSize::Banner: return AdSize::Banner();
+        case BannerSize::SmartBanner: return AdSize::SmartBanner();
+        case BannerSize::MediumRectangle: return AdSize::MediumRectangle();
+        case BannerSize::IABBanner: return AdSize::IABBanner();
+        case BannerSize::Leaderboard: return AdSize::Leaderboard();
+        case BannerSize::Adaptive: {
+            const int width = AdaptiveWidth(SafeAreaWidthPixels(), ScreenWidthPixels());
+            engine::Log::Info(kLog, "requesting width: " + std::to_string(width));
+            return AdSize::CurrentOrientationAnchoredAdaptive(width);
+        }
+    }
+    engine::AssertFailed(__FILE__, __LINE__, "size", "BannerSize out of range");
+}
+
+AdRequest AdMob_Nal::CreateAdRequest() { return AdRequest::Builder().AddTestDevice(testDeviceId).Build(); }
+
+void AdMob_Nal::RequestBanner() {
+    engine::Runtime::Current().System<AdEventPump>();
+    if (bannerView) bannerView->Destroy();
+    bannerView = std::make_shared<BannerView>(bannerID, adSize, adPosition);
+    bannerView->SetEvents(BannerEvents{
+        .loaded = [] { AdEventQueue::Post(&AdMob_Nal::HandleAdLoaded); },
+        .failedToLoad = [](const std::string& message) {
+            AdEventQueue::Post([message] { AdMob_Nal::HandleAdFailedToLoad(message); });
+        },
+        .opening = [] { AdEventQueue::Post(&AdMob_Nal::HandleAdOpened); },
+        .closed = [] { AdEventQueue::Post(&AdMob_Nal::HandleAdClosed); },
+        .leavingApplication = [] { AdEventQueue::Post(&AdMob_Nal::HandleAdLeftApplication); },
+    });
+    bannerView->LoadAd(CreateAdRequest());
+}
+
+void AdMob_Nal::HideBanner() {
+    if (bannerView) bannerView->Hide();
+}
+
+void AdMob_Nal::ActiveBanner() {
+    if (bannerView) bannerView->Show();
+}
+
+void AdMob_Nal::DestroyBanner() {
+    if (bannerView) bannerView->Destroy();
+}
+
+void AdMob_Nal::HandleAdLoaded() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleAdLoaded event received.");
+}
+
+void AdMob_Nal::HandleAdFailedToLoad(const std::string& message) {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void AdMob_Nal::HandleAdOpened() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleAdOpened event received");
+}
+
+void AdMob_Nal::HandleAdClosed() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleAdClosed event received");
+}
+
+void AdMob_Nal::HandleAdLeftApplication() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleAdLeftApplication event received");
+}
+
+}  // namespace game

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "packages/ads_sdk/BannerView.h"
+#include "packages/ads_sdk/MobileAds.h"
+
+namespace game {
+
+enum class BannerPosition : std::int32_t {
+    Bottom = 0,
+    Top = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6,
+};
+
+enum class BannerSize : std::int32_t {
+    Banner = 0,
+    SmartBanner = 1,
+    MediumRectangle = 2,
+    IABBanner = 3,
+    Leaderboard = 4,
+    Adaptive = 5,
+};
+
+// The game's one entry to the mobile ads SDK (its banner operations). Everything is
+// class-wide; the component only runs the start-up and then stays for the whole run.
+// SDK events are queued and handled at the start of the next frame, on the main thread.
+class AdMob_Nal : public engine::Behaviour {
+public:
+    static engine::Ref<AdMob_Nal> instance;
+
+    // The banner created last; it keeps pointing at it after it was destroyed.
+    static std::shared_ptr<packages::ads_sdk::BannerView> bannerView;
+    static std::string bannerID;
+    static std::string appId;
+    static BannerPosition bannerPosition;
+    static BannerSize bannerSize;
+    static packages::ads_sdk::AdPosition adPosition;
+    static packages::ads_sdk::AdSize adSize;
+    // The one test device every request registers (a setting of the build).
+    static std::string testDeviceId;
+
+    // Replaces any banner with a new one from bannerID, adSize and adPosition and loads it.
+    static void RequestBanner();
+    // Hides the banner in bannerView, if any.
+    static void HideBanner();
+    // Shows the banner in bannerView again, if any.
+    static void ActiveBanner();
+    // Destroys the banner in bannerView, if any; the field keeps its value.
+    static void DestroyBanner();
+    // A request that registers testDeviceId and nothing else.
+    static packages::ads_sdk::AdRequest CreateAdRequest();
+
+    // The SDK position that means the same as `position`.
+    static packages::ads_sdk::AdPosition ToAdPosition(BannerPosition position);
+    // The SDK size for `size`; Adaptive asks for the anchored adaptive size of the screen's width.
+    static packages::ads_sdk::AdSize ToAdSize(BannerSize size);
+    // The width an adaptive banner is asked for: the safe area's width in pixels when above 0,
+    // else the screen's, over the SDK's device scale, truncated.
+    static int AdaptiveWidth(float safeAreaWidthPixels, float screenWidthPixels);
+
+    // Banner event handlers, run on the main thread at the start of a frame.
+    static void HandleAdLoaded();
+    static void HandleAdFailedToLoad(const std::string& message);
+    static void HandleAdOpened();
+    static void HandleAdClosed();
+    static void HandleAdLeftApplication();
+
+    // Start-up: SDK options and initialisation, kept across scene loads, banner placement translated.
+    void Start() override;
+
+protected:
+    // Keeps the first instance; a later copy destroys its own object.
+    void OnCreate() override;
+};
+
+}  // namespace game

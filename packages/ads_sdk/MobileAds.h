@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace packages::ads_sdk {
+
+// The SDK's banner positions, in its own order (top before bottom).
+enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+
+// A banner size in density-independent units.
+struct AdSize {
+    enum class Kind { Banner, SmartBanner, MediumRectangle, IABBanner, Leaderboard, AnchoredAdaptive };
+    Kind kind = Kind::Banner;
+    int width = 320;   // -1: the full width of the screen
+    int height = 50;
+
+    static AdSize Banner() { return {Kind::Banner, 320, 50}; }
+    static AdSize SmartBanner() { return {Kind::SmartBanner, -1, 50}; }
+    static AdSize MediumRectangle() { return {Kind::MediumRectangle, 300, 250}; }
+    static AdSize IABBanner() { return {Kind::IABBanner, 468, 60}; }
+    static AdSize Leaderboard() { return {Kind::Leaderboard, 728, 90}; }
+    // An anchored adaptive banner `width` units wide for the current orientation; a width
+    // below 1 gives the standard banner.
+    static AdSize CurrentOrientationAnchoredAdaptive(int width);
+
+    friend bool operator==(const AdSize&, const AdSize&) = default;
+};
+
+// What a load asks for.
+class AdRequest {
+public:
+    class Builder;
+    const std::vector<std::string>& TestDevices() const { return testDevices_; }
+
+private:
+    std::vector<std::string> testDevices_;
+};
+
+class AdRequest::Builder {
+public:
+    Builder& AddTestDevice(std::string id);
+    AdRequest Build() const { return request_; }
+
+private:
+    AdRequest request_;
+};
+
+// How the simulated network answers; tests and the desktop build set it.
+struct AdNetworkSimulation {
+    int loadMilliseconds = 40;               // from LoadAd to its event, 0 or more
+    bool fill = true;                        // false: every load fails with failureMessage
+    std::string failureMessage = "No fill";
+    float deviceScale = 1.0f;                // pixels per density-independent unit, above 0
+};
+
+// The SDK's global calls. Thread-safe.
+class MobileAds {
+public:
+    // Starts the SDK for the application `appId`; an empty id writes one log line and the
+    // SDK stays uninitialised (loads still run, as a real SDK's do once it retries).
+    static void Initialize(std::string_view appId);
+    static bool IsInitialized();
+    static std::string AppId();
+    static void SetiOSAppPauseOnBackground(bool pause);
+    static bool IOSAppPauseOnBackground();
+    // Pixels per density-independent unit of this device.
+    static float GetDeviceScale();
+
+    // Bad fields write one log line each and keep the current values.
+    static void SetSimulation(const AdNetworkSimulation& simulation);
+    static AdNetworkSimulation Simulation();
+    // Blocks until the SDK's own thread has delivered every event already due or pending.
+    static void WaitForPendingEvents();
+};
+
+}  // namespace packages::ads_sdk

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Glm.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace packages::bike_physics {
+
+class BicycleController;
+
+// Where the camera sits behind and above its target, metres.
+struct CameraView {
+    float distance = 5.5f;    // behind the target, above 0
+    float height = 2.4f;      // above the target's origin
+    float lookHeight = 1.1f;  // the point looked at, above the target's origin
+};
+
+struct BicycleCameraDesc {
+    // Preset views, cycled by NextView(); at least one.
+    std::vector<CameraView> views{CameraView{}, CameraView{.distance = 8.5f, .height = 3.6f, .lookHeight = 1.0f},
+                                  CameraView{.distance = 3.2f, .height = 1.7f, .lookHeight = 1.2f}};
+    float positionDamping = 0.25f;  // seconds of game time to close most of the gap, above 0
+    float lookDamping = 0.12f;      // seconds of game time for the aim to follow, above 0
+    float headingDamping = 0.35f;   // seconds of game time for the heading behind the target, above 0
+    std::string shiftKey = "left shift";  // boost key besides the axes
+};
+
+// The player's chase camera and input: it follows its target smoothly from behind and
+// fills the target's bicycle controller from the engine's axes ("Horizontal" steers,
+// "Vertical" pedals forward and brakes or reverses backward, "Jump" is the handbrake,
+// the shift key boosts). The input amounts are its own fields, so the game can zero them.
+class BicycleCamera : public engine::Behaviour {
+public:
+    BicycleCamera() : BicycleCamera(BicycleCameraDesc{}) {}
+    // Bad fields write one log line each and keep their defaults.
+    explicit BicycleCamera(BicycleCameraDesc desc);
+    ~BicycleCamera() override;
+
+    // The last one created.
+    static engine::Ref<BicycleCamera> instance;
+
+    // Input amounts handed to the target's controller before each physics step.
+    float forwardInput = 0.0f;   // 0 to 1
+    float backwardInput = 0.0f;  // 0 to 1
+    float steerInput = 0.0f;     // -1 to 1
+    bool shiftInput = false;
+    bool handbrakeInput = false;
+    // While true the amounts are read from the axes once per frame; while false they
+    // stay as the game set them.
+    bool readInput = true;
+
+    // Follows `target` from now on and drives the bicycle controller on it or below it, if any.
+    void SetTarget(engine::SceneObject& target);
+    // Stops following and driving.
+    void ClearTarget();
+    engine::SceneObject* Target() const { return target_.Get(); }
+
+    // Sets all input amounts to 0 (they are read again next frame while readInput).
+    void ZeroInputs();
+
+    int View() const { return view_; }
+    int ViewCount() const { return static_cast<int>(desc_.views.size()); }
+    // Switches to preset `index`; out of range writes one log line and keeps the view.
+    void SetView(int index);
+    void NextView();
+    // Puts the camera at its resting place behind the target at once.
+    void SnapToTarget();
+
+    void LateUpdate() override;
+
+protected:
+    void OnCreate() override;
+    void OnDisable() override;
+
+private:
+    friend class BicycleController;
+    // Refreshes the amounts (once per frame) and writes them into `controller`.
+    void Drive(BicycleController& controller);
+    void ReadAxes();
+    void ReleaseInputs();
+    engine::Vec3 RestPosition(const engine::SceneObject& target, float heading) const;
+
+    BicycleCameraDesc desc_;
+    engine::Ref<engine::SceneObject> target_;
+    engine::Ref<BicycleController> controller_;
+    int view_ = 0;
+    std::uint64_t readFrame_ = 0;
+    bool snapped_ = false;
+    float heading_ = 0.0f;  // degrees, the yaw the camera sits behind
+    engine::Vec3 velocity_{0.0f};
+    engine::Vec3 lookPoint_{0.0f};
+};
+
+}  // namespace packages::bike_physics
