@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace game {
+
+// The game's constant texts and numbers. The store addresses are build settings.
+class GameConstants {
+public:
+    static const std::string _PackageName;
+    inline static std::string _GameName;
+    static const std::string _MoreApps;
+    inline static std::string _PrivacyPolicy;
+    static const std::string _RateUs;
+    inline static int _TotalCoins = 0;
+    static const std::array<std::string, 8> maleNames;
+    static const std::array<std::string, 7> femaleNames;
+    static const std::array<std::string, 6> placesNames;
+    static const std::array<std::string, 6> completeTour;
+    inline static int currentSpawnPoint = 0;
+    inline static int currentMode = 3;
+    static const std::array<float, 5> missionsTime;  // seconds, missions 1 to 5
+    static const std::array<std::string, 5> missionsObjective;
+    static const std::array<std::string, 3> drivingtestObjective;
+    inline static int watchVideoAdCount = 1;
+};
+
+}  // namespace game
