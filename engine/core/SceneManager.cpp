@@ -113,8 +113,9 @@ Scene& SceneManager::Activate(const SceneDesc& desc, LoadMode mode) {
     runtime_.buildTargets_.push_back(&scene);
     runtime_.BeginBuild();
     desc.build(scene);
-    runtime_.buildTargets_.pop_back();
+    // Objects made by the new scene's creation hooks belong to it too.
     runtime_.EndBuild();
+    runtime_.buildTargets_.pop_back();
     Log::Info("scene", "loaded \"" + desc.name + "\"");
     runtime_.SavePrefs();
     return scene;

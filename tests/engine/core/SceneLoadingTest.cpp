@@ -14,6 +14,12 @@ namespace {
 
 class Marker : public Behaviour {};
 
+// Makes another object while its scene is being loaded.
+class Spawner : public Behaviour {
+protected:
+    void OnCreate() override { SceneObject::Create("Spawned"); }
+};
+
 class SceneLoadingTest : public testsupport::RuntimeFixture {
 protected:
     void SetUp() override {
@@ -89,6 +95,18 @@ TEST_F(SceneLoadingTest, AliasesAndBuildIndicesLoadTheSameScene) {
     Rt().scenes.LoadAsync(2);
     Frames(3);
     EXPECT_EQ(LoadedNames(), std::vector<std::string>{"City"});
+}
+
+TEST_F(SceneLoadingTest, ObjectsMadeWhileASceneLoadsBelongToThatScene) {
+    Rt().scenes.Register({.name = "Spawning", .buildIndex = 5, .build = [](Scene&) {
+                              SceneObject::Create("Spawner").AddComponent<Spawner>();
+                          }});
+    Rt().scenes.LoadNow("City");
+    Rt().scenes.LoadAsync("Spawning", LoadMode::Additive);
+    Frames(3);
+    SceneObject* spawned = Rt().Find("Spawned");
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->OwnerScene().Name(), "Spawning");
 }
 
 TEST_F(SceneLoadingTest, UnknownSceneLogsAnErrorAndLoadsNothing) {
