@@ -2,7 +2,7 @@
 function(pedicab_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
-    -Wno-error=deprecated-declarations)
+    -Wno-error=deprecated-declarations -Wno-error=restrict)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
