@@ -1,5 +1,7 @@
 #include "game/ride/GamePlayScript.h"
 
+#include "engine/platform/Links.h"
+
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
@@ -332,8 +334,7 @@ void GamePlayScript::Home() {
 void GamePlayScript::ShowRateScreen() { SetActive(rateScreen, true); }
 
 void GamePlayScript::Rate() {
-    // The platform layer has no way to open a link yet; the address goes to the log.
-    engine::Log::Info("ride", "open link " + GameConstants::_RateUs);
+    engine::Links::Open(GameConstants::_RateUs);
     SetActive(rateScreen, false);
 }
 
