@@ -1,20 +1,27 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
 
+#include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
 #include "content/Content.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Links.h"
 
 namespace app {
 
 Application::Application(CommandLineOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {}
+
+Application::~Application() = default;
 
 int Application::Run() {
     if (options_.help) {
@@ -25,8 +32,6 @@ int Application::Run() {
         out_ << "pedicab " << PEDICAB_VERSION << "\n";
         return 0;
     }
-    // No window exists in this build yet, so every run is headless.
-    options_.headless = true;
 
     const std::filesystem::path dataFolder = engine::DataFolder::Resolve(options_.dataDir);
     engine::Runtime runtime(engine::RuntimeOptions{.seed = options_.seed, .dataFolder = dataFolder});
@@ -43,24 +48,47 @@ int Application::Run() {
             return 2;
         }
         startScene = *options_.scene;
-    } else {
-        const engine::SceneDesc* first = runtime.scenes.FindDesc(0);
-        startScene = first ? first->name : "";
+    } else if (const engine::SceneDesc* first = runtime.scenes.FindDesc(0)) {
+        startScene = first->name;
     }
     if (startScene.empty()) {
         err_ << "pedicab: no start scene is registered\n";
         return 2;
+    }
+
+    if (!options_.headless) {
+        presentation_ = Presentation::Open(runtime, false);
+        if (presentation_) {
+            runtime.System<engine::AudioSystem>().SetOutput(engine::SdlAudioOutput::OpenOrNull());
+            engine::Links::SetOpener(&engine::Links::OpenWithSystemBrowser);
+        } else {
+            engine::Log::Error("app", "no window could be opened; running headless");
+            options_.headless = true;
+        }
     }
     runtime.scenes.LoadNow(startScene);
 
     int status = 0;
     if (options_.script) {
         ScriptRunner runner(runtime, options_.frameLength, out_, err_);
+        runner.screenshot = [this](const std::filesystem::path& file) { return TakeScreenshot(file); };
         status = runner.RunFile(*options_.script);
     }
-    if (status == 0 && !runtime.QuitRequested()) status = RunFrames();
+    if (status == 0 && !runtime.QuitRequested()) status = options_.headless ? RunFrames() : RunWindowed();
+    if (status == 0 && options_.screenshot && !TakeScreenshot(*options_.screenshot)) {
+        err_ << "pedicab: could not write the screenshot " << *options_.screenshot << "\n";
+        status = 1;
+    }
     if (options_.dumpTree) DumpTree(runtime, out_);
+    // What draws the runtime goes before it.
+    presentation_.reset();
+    engine::Links::SetOpener({});
     return status;
+}
+
+bool Application::TakeScreenshot(const std::filesystem::path& file) {
+    if (!presentation_) presentation_ = Presentation::Open(engine::Runtime::Current(), true);
+    return presentation_ && presentation_->Screenshot(file);
 }
 
 int Application::RunFrames() {
@@ -83,6 +111,25 @@ int Application::RunFrames() {
         const engine::Scene* active = runtime.scenes.ActiveScene();
         out_ << "demo: " << *options_.frames << " frames, " << runtime.clock.time << " s of game time, scene \""
              << (active ? active->Name() : std::string("none")) << "\"\n";
+    }
+    return 0;
+}
+
+int Application::RunWindowed() {
+    engine::Runtime& runtime = engine::Runtime::Current();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frames = 0;
+    while (!runtime.QuitRequested() && (!options_.frames || frames < *options_.frames)) {
+        presentation_->Pump();
+        if (runtime.QuitRequested()) break;
+        const auto now = Clock::now();
+        // A long stall (a window drag, a breakpoint) counts as one slow frame, not a jump.
+        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
+        last = now;
+        runtime.Frame(dt);
+        presentation_->Present();
+        ++frames;
     }
     return 0;
 }

@@ -62,6 +62,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a scene name");
             o.scene = v;
+        } else if (flag == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            o.screenshot = v;
         } else if (flag == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
@@ -83,6 +86,7 @@ std::string HelpText() {
            "  --data-dir DIR      folder for stored progress and the log\n"
            "  --scene NAME        start in the named scene instead of scene 0\n"
            "  --script FILE       play a script of commands, exit 1 at the first unmet expectation\n"
+           "  --screenshot FILE   write a PNG of the last frame at the end (after --frames)\n"
            "  --dump-tree         print the scene tree at the end\n"
            "  --demo              play the headless demo\n";
 }

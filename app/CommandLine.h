@@ -20,6 +20,7 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> scene;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> screenshot;  // written at the end of the run
 };
 
 struct ParsedCommandLine {

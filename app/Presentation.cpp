@@ -1,0 +1,52 @@
+#include "app/Presentation.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace app {
+
+std::unique_ptr<Presentation> Presentation::Open(engine::Runtime& runtime, bool offscreen) {
+    std::unique_ptr<engine::Window> window = engine::Window::Open({.title = "pedicab", .offscreen = offscreen});
+    if (!window) return nullptr;
+    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(runtime);
+    if (!renderer) return nullptr;
+    return std::unique_ptr<Presentation>(new Presentation(runtime, std::move(window), std::move(renderer)));
+}
+
+Presentation::Presentation(engine::Runtime& runtime, std::unique_ptr<engine::Window> window,
+                           std::unique_ptr<engine::GlRenderer> renderer)
+    : runtime_(runtime), window_(std::move(window)), renderer_(std::move(renderer)) {}
+
+Presentation::~Presentation() {
+    // The renderer's GL objects go while their context still exists.
+    if (window_) window_->MakeCurrent();
+    renderer_.reset();
+}
+
+void Presentation::Pump() {
+    window_->PumpEvents(runtime_.input);
+    if (window_->QuitRequested()) runtime_.RequestQuit();
+    if (runtime_.input.GetKeyDown("f12")) screenshotRequested_ = true;
+}
+
+void Presentation::Present() {
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        if (const auto& folder = runtime_.DataFolder()) {
+            if (auto file = engine::Screenshot::WriteNumbered(*folder))
+                engine::Log::Info("screenshot", "wrote " + file->string());
+        }
+    }
+    window_->SwapBuffers();
+}
+
+bool Presentation::Screenshot(const std::filesystem::path& file) {
+    window_->MakeCurrent();
+    renderer_->RenderFrame();
+    return engine::Screenshot::Write(file);
+}
+
+}  // namespace app
