@@ -44,7 +44,8 @@ Camera::Camera(CameraDesc desc)
       depth(desc.depth),
       backgroundColor(desc.backgroundColor),
       cullingMask(desc.cullingMask),
-      targetTexture(std::move(desc.targetTexture)) {
+      targetTexture(std::move(desc.targetTexture)),
+      clearFlags(desc.clearFlags) {
     SetFieldOfView(desc.fieldOfView);
     SetClipPlanes(desc.nearClip, desc.farClip);
     SetOrthographicSize(desc.orthographicSize);

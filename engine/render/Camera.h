@@ -23,6 +23,10 @@ struct RenderTexture {
 
 using RenderTextureRef = std::shared_ptr<RenderTexture>;
 
+// What a camera starts from: the environment's sky, its background colour, what the cameras
+// before it drew (keeping their colour, clearing depth), or everything they left.
+enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
+
 struct CameraDesc {
     float fieldOfView = 60.0f;  // vertical, degrees, more than 0 and less than 180
     float nearClip = 0.3f;      // metres, more than 0
@@ -33,6 +37,7 @@ struct CameraDesc {
     Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     std::uint32_t cullingMask = 0xffffffffu;  // layers it draws
     RenderTextureRef targetTexture{};         // none draws to the screen
+    CameraClear clearFlags = CameraClear::Sky;
 };
 
 // A view into the world, looking along its object's +Z with +Y up. Screen points are pixels
@@ -60,6 +65,7 @@ public:
     Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     std::uint32_t cullingMask = 0xffffffffu;
     RenderTextureRef targetTexture{};
+    CameraClear clearFlags = CameraClear::Sky;
 
     // Pixel size of what it draws into: its target texture, else the screen.
     Vec2 PixelSize() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/ComponentRegistry.h"
 
 namespace engine {
 
@@ -11,7 +12,10 @@ Light::Light(LightDesc desc) : type(desc.type), color(desc.color), shadows(desc.
     SetIntensity(desc.intensity);
     SetRange(desc.range);
     SetSpotAngle(desc.spotAngle);
+    ComponentRegistry<Light>::Add(*this);
 }
+
+Light::~Light() { ComponentRegistry<Light>::Remove(*this); }
 
 void Light::SetIntensity(float intensity) {
     if (!std::isfinite(intensity) || intensity < 0.0f) {

@@ -23,6 +23,7 @@ public:
     Light() : Light(LightDesc{}) {}
     // Bad fields write one log line each and keep the defaults.
     explicit Light(LightDesc desc);
+    ~Light() override;
 
     LightType type = LightType::Point;
     Vec4 color{1.0f};

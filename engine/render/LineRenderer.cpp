@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/ComponentRegistry.h"
 
 namespace engine {
 
@@ -18,7 +19,10 @@ LineRenderer::LineRenderer(LineRendererDesc desc)
     if (!startOk || !endOk) Log::Error("render", "line width is negative or not a number; it is 0");
     startWidth_ = startOk ? desc.startWidth : 0.0f;
     endWidth_ = endOk ? desc.endWidth : 0.0f;
+    ComponentRegistry<LineRenderer>::Add(*this);
 }
+
+LineRenderer::~LineRenderer() { ComponentRegistry<LineRenderer>::Remove(*this); }
 
 void LineRenderer::SetPositionCount(int count) {
     if (count < 0) {

@@ -23,6 +23,7 @@ public:
     LineRenderer() : LineRenderer(LineRendererDesc{}) {}
     // Bad widths write one log line each and become 0.
     explicit LineRenderer(LineRendererDesc desc);
+    ~LineRenderer() override;
 
     int PositionCount() const { return static_cast<int>(positions_.size()); }
     // Keeps the first points, adds new ones at the origin; a negative count writes one log line and empties it.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/ComponentRegistry.h"
 
 namespace engine {
 namespace {
@@ -68,9 +69,11 @@ ParticleSystem::ParticleSystem(ParticleSystemDesc desc)
     Runtime& rt = Runtime::Current();
     random_.Seed(desc.seed != 0 ? desc.seed : rt.random.NextU32());
     rt.System<ParticleSimulation>().systems_.emplace_back(*this);
+    ComponentRegistry<ParticleSystem>::Add(*this);
 }
 
 ParticleSystem::~ParticleSystem() {
+    ComponentRegistry<ParticleSystem>::Remove(*this);
     if (ParticleSimulation* sim = ParticleSimulation::Find())
         std::erase_if(sim->systems_, [&](const Ref<ParticleSystem>& r) { return r.Get() == this || r.IsEmpty(); });
 }

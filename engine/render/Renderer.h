@@ -9,17 +9,22 @@ struct RendererDesc {
     MaterialRef material{};  // shared with other renderers; none draws in plain white
     bool castShadows = true;
     bool receiveShadows = true;
+    // Scenery that never moves: the renderer merges it by material into few draw calls.
+    bool isStatic = false;
 };
 
 // Draws the mesh of its object's MeshFilter with a material while it is enabled.
 class Renderer : public Behaviour {
 public:
     Renderer() : Renderer(RendererDesc{}) {}
-    explicit Renderer(RendererDesc desc)
-        : castShadows(desc.castShadows), receiveShadows(desc.receiveShadows), shared_(std::move(desc.material)) {}
+    explicit Renderer(RendererDesc desc);
+    ~Renderer() override;
 
     bool castShadows = true;
     bool receiveShadows = true;
+    // Never moves while static: its placement is taken when it joins a batch, and moving it
+    // afterwards shows only once its batch is rebuilt (activation and mesh or material changes are seen).
+    bool isStatic = false;
 
     // The material as shared with other renderers; changing it changes them all. May be null.
     const MaterialRef& SharedMaterial() const { return shared_; }

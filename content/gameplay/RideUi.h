@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace game {
+class GamePlayScript;
+class TimerScript;
+}  // namespace game
+namespace packages::bike_physics {
+class BicycleCamera;
+}
+
+namespace content {
+
+// Names of the ride canvas's objects; paths start at the canvas.
+namespace ride_ui {
+inline constexpr const char* kCanvas = "GamePlayCanvas";
+inline constexpr const char* kSmilies[] = {"emoji_happy", "emoji_scared", "emoji_sad", "emoji_angry"};
+}  // namespace ride_ui
+
+// What the ride's interface talks to besides the controller and its timer.
+struct RideUiLinks {
+    engine::Ref<engine::SceneObject> mapView;                   // shown by the map button
+    engine::Ref<packages::bike_physics::BicycleCamera> camera;  // the view button cycles its views
+};
+
+// Builds the ride's canvas, laid out for a phone held sideways (1280 x 720): the head-up
+// display, the on-screen ride buttons, every screen, panel and pop-up of the ride; fills the
+// interface fields of `ride` and `timer` and binds each button to its operation.
+engine::SceneObject& BuildRideUi(game::GamePlayScript& ride, game::TimerScript& timer, const RideUiLinks& links);
+
+// The warning pop-ups created under the ride's pop-up parent: red light, red-light
+// penalty, crash and speeding.
+struct RidePopups {
+    engine::Template redlight, redLightPanelty, crashed, speed;
+};
+// The four pop-up templates, each a coloured strip with its warning.
+RidePopups RidePopupTemplates();
+
+// Wheel-rim templates for the vehicle record.
+std::vector<engine::Template> RimTemplates();
+
+}  // namespace content
