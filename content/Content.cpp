@@ -3,6 +3,7 @@
 #include "content/scenes/CityScene.h"
 #include "content/scenes/GamePlayScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/RenderDemoScene.h"
 #include "content/scenes/StartScene.h"
 #include "engine/core/Runtime.h"
 
@@ -14,6 +15,7 @@ void RegisterAll(engine::Runtime& runtime) {
     runtime.scenes.Register(CityDaySceneDesc());
     runtime.scenes.Register(CityNightSceneDesc());
     runtime.scenes.Register(GamePlaySceneDesc());
+    runtime.scenes.Register(RenderDemoSceneDesc());
 }
 
 }  // namespace content

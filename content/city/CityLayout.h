@@ -24,7 +24,7 @@ struct CityDesc {
     float canalDepth = 3.0f;      // bank to canal floor, more than 1
     float verge = 20.0f;          // grass between the outer road and the boundary wall, more than 2
     int parks = 6;                // park blocks, 0 to blocks * blocks / 4
-    int zones = 28;               // pick-up zones, 24 or more
+    int zones = 32;               // pick-up zones, 24 or more
     float minTrip = 110.0f;       // straight-line trip from a zone to its destination, more than 0
     float maxTrip = 690.0f;       // more than minTrip
     int startPoints = 8;          // taxi start points, 1 or more

@@ -35,7 +35,7 @@ CityMaterials MakeCityMaterials(CityLook look) {
     m.canalWall = Make("CanalWall", {0.52f, 0.47f, 0.40f, 1.0f});
     m.railing = Make("Railing", {0.25f, 0.30f, 0.33f, 1.0f});
     m.roof = Make("Roof", {0.30f, 0.30f, 0.32f, 1.0f});
-    m.windowLit = Make("WindowLit", {0.22f, 0.30f, 0.40f, 1.0f}, night ? Vec4(0.95f, 0.78f, 0.42f, 1.0f) : off);
+    m.windowLit = Make("WindowLit", {0.22f, 0.30f, 0.40f, 1.0f}, night ? Vec4(0.78f, 0.62f, 0.32f, 1.0f) : off);
     m.windowDark = Make("WindowDark", {0.20f, 0.27f, 0.36f, 1.0f}, night ? Vec4(0.05f, 0.06f, 0.10f, 1.0f) : off);
     m.lampPole = Make("LampPole", {0.18f, 0.20f, 0.22f, 1.0f});
     m.lampHead = Make("LampHead", {0.92f, 0.90f, 0.80f, 1.0f}, night ? Vec4(1.0f, 0.86f, 0.55f, 1.0f) : off);

@@ -14,6 +14,7 @@ inline constexpr int kWorldLayer = 8;     // static scenery
 inline constexpr int kZoneLayer = 24;     // pick-up zones and customers' pick zones
 inline constexpr int kPickControllerLayer = 25;  // the vehicle's pick-up controller volume
 inline constexpr int kMapIconLayer = 26;  // tappable map objects, seen only by the map camera
+inline constexpr float kMapIconSize = 30.0f;  // metres across, readable on the whole-city map
 
 // The surfaces of the city. Lamps, windows and signs glow at night.
 struct CityMaterials {

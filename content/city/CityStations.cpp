@@ -13,7 +13,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kMapIconHeight = 40.0f;  // above the street, where only the map camera looks
+constexpr float kMapIconHeight = 70.0f;  // above the roofs, where only the map camera looks
 
 void BuildHurdles(CityBuildContext& c) {
     const CityMaterials& m = c.materials;
@@ -52,7 +52,7 @@ engine::SceneObject& MapIcon(engine::SceneObject& station, const engine::Materia
     engine::SceneObject& icon = station.CreateChild("MapIcon");
     icon.SetLayer(kMapIconLayer);
     icon.transform.SetLocalPosition({0.0f, kMapIconHeight, -6.0f});
-    icon.transform.SetLocalScale({14.0f, 1.0f, 14.0f});
+    icon.transform.SetLocalScale({kMapIconSize, 1.0f, kMapIconSize});
     icon.AddComponent<engine::MeshFilter>(MeshBatch::UnitBox());
     icon.AddComponent<engine::Renderer>(
         engine::RendererDesc{.material = material, .castShadows = false, .receiveShadows = false});

@@ -128,9 +128,11 @@ void BuildHud(Build& b) {
         if (rideRef) rideRef->PlayHorn();
     });
     horn.GetComponent<engine::RectTransform>()->anchoredPosition = {-390.0f, 40.0f};
+    horn.transform.Find("Label")->Object().GetComponent<engine::Text>()->fontSize = 34;
 
     auto corner = [&](const char* name, const char* label, float x, std::function<void()> call) {
         SceneObject& o = Action(buttons, name, label, {1.0f, 1.0f}, {110.0f, 60.0f}, std::move(call), kCalm);
+        o.transform.Find("Label")->Object().GetComponent<engine::Text>()->fontSize = 26;
         o.GetComponent<engine::RectTransform>()->anchoredPosition = {x, -20.0f};
     };
     corner("Pause", "Pause", -20.0f, [rideRef] {

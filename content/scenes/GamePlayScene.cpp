@@ -69,7 +69,8 @@ SceneObject& ChaseCamera(CityLook look) {
 SceneObject& MapView(const CityObjects& city) {
     SceneObject& view = SceneObject::Create("MapView");
     SceneObject& cam = view.CreateChild("MapCamera");
-    cam.transform.SetPosition({0.0f, 400.0f, 0.0f});
+    // Low enough that the ground lies nearer than where the fog begins.
+    cam.transform.SetPosition({0.0f, 85.0f, 0.0f});
     cam.transform.SetRotation(engine::EulerDegrees(90.0f, 0.0f, 0.0f));
     auto& camera = cam.AddComponent<engine::Camera>(engine::CameraDesc{.nearClip = 1.0f,
                                                                        .farClip = 800.0f,

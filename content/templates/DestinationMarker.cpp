@@ -26,10 +26,13 @@ engine::Template DestinationMarkerTemplate() {
                 false);
         engine::SceneObject& icon = reach.CreateChild("MapIcon");
         icon.SetLayer(kMapIconLayer);
-        AddPart(icon, "Disc", CylinderMesh(), ring, {0.0f, 40.0f, 0.0f}, {14.0f, 1.0f, 14.0f}, engine::Vec3(0.0f), false)
+        // Above the roofs, where only the map camera looks.
+        const float height = 70.0f;
+        AddPart(icon, "Disc", CylinderMesh(), ring, {0.0f, height, 0.0f}, {kMapIconSize, 1.0f, kMapIconSize},
+                engine::Vec3(0.0f), false)
             .SetLayer(kMapIconLayer);
-        icon.AddComponent<engine::BoxCollider>(
-            engine::BoxColliderDesc{.size = {14.0f, 1.0f, 14.0f}, .center = {0.0f, 40.0f, 0.0f}, .isTrigger = true});
+        icon.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{
+            .size = {kMapIconSize, 1.0f, kMapIconSize}, .center = {0.0f, height, 0.0f}, .isTrigger = true});
         icon.AddComponent<game::CustomerDestinationTarget>();
         root.CreateChild("RoutePoint");
     });

@@ -179,9 +179,9 @@ void BuildTaxi(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
     // Seen from the map camera only: where the player is.
     SceneObject& arrow = root.CreateChild("Arrow");
     arrow.SetLayer(kMapIconLayer);
-    AddPart(arrow, "Shaft", BoxMesh(), l.arrow, {0.0f, 30.0f, -2.0f}, {3.0f, 0.5f, 6.0f}, Vec3(0.0f), false)
+    AddPart(arrow, "Shaft", BoxMesh(), l.arrow, {0.0f, 68.0f, -5.0f}, {7.0f, 0.5f, 14.0f}, Vec3(0.0f), false)
         .SetLayer(kMapIconLayer);
-    AddPart(arrow, "Tip", BoxMesh(), l.arrow, {0.0f, 30.0f, 2.5f}, {6.0f, 0.5f, 6.0f}, {0, 45, 0}, false)
+    AddPart(arrow, "Tip", BoxMesh(), l.arrow, {0.0f, 68.0f, 5.0f}, {14.0f, 0.5f, 14.0f}, {0, 45, 0}, false)
         .SetLayer(kMapIconLayer);
     arrow.SetActive(false);
 

@@ -29,7 +29,7 @@ inline constexpr float kSeatTop = 0.75f;
 inline const engine::Vec3 kSitting{0.0f, 0.28f, -0.62f};
 inline const engine::Vec3 kDoor{1.35f, -0.08f, -0.55f};
 inline const engine::Vec3 kExit{1.55f, -0.08f, -0.55f};
-inline constexpr float kPickUpRadius = 70.0f;  // the pick-up controller's reach
+inline constexpr float kPickUpRadius = 100.0f;  // the pick-up controller's reach
 }  // namespace taxi_points
 
 // The player's vehicle templates ("all_Taxis"): three-wheeled cargo bicycles with a rider in

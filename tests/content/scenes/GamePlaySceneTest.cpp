@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "content/city/CityBuilder.h"
+#include "content/templates/TaxiTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -280,11 +281,11 @@ TEST_F(RideScene, ACareerRideSpawnsACustomerAtEveryZoneWithinReachOfTheTaxi) {
     for (engine::Transform* t : ride->PickPoints->transform.Children()) {
         auto* point = t->Object().GetComponent<game::FinalPoint>();
         const float d = glm::distance(Vec2(at.x, at.z), Vec2(t->Position().x, t->Position().z));
-        if (d < 60.0f) {
+        if (d < content::taxi_points::kPickUpRadius - 10.0f) {
             ++near;
             ASSERT_TRUE(point->CurrentCustomer) << t->Object().Name() << " at " << d << " m";
             EXPECT_LT(glm::distance(point->CurrentCustomer->transform.Position(), t->Position()), 0.5f);
-        } else if (d > 85.0f) {
+        } else if (d > content::taxi_points::kPickUpRadius + 10.0f) {
             EXPECT_FALSE(point->CurrentCustomer) << t->Object().Name() << " at " << d << " m";
         }
     }

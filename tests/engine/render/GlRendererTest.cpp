@@ -98,6 +98,16 @@ TEST_F(GlRendererTest, ARedBoxInFrontIsAtTheCentreUnlessItIsHidden) {
          }, false},
         {"behind the camera", false, [](engine::Renderer&, engine::Camera& c) { c.ObjectTransform().SetRotation(engine::EulerDegrees(0, 180, 0)); }, false},
         {"beyond the far plane", false, [](engine::Renderer&, engine::Camera& c) { c.SetClipPlanes(0.3f, 3.0f); }, false},
+        {"far but within the draw distance", false, [](engine::Renderer& b, engine::Camera&) {
+             engine::Quality::SetLevel(5);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 200.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(40.0f));
+         }, true},
+        {"beyond the draw distance", false, [](engine::Renderer& b, engine::Camera&) {
+             engine::Quality::SetLevel(0);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 200.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(40.0f));
+         }, false},
     };
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,12 +275,16 @@ TEST_F(GlRendererTest, LinesAndParticlesShowWhereTheyAre) {
 
 TEST_F(GlRendererTest, ACameraDrawsIntoItsTextureAndAnImageShowsIt) {
     auto map = engine::RenderTexture::Create("minimap", 64, 64);
-    MakeCamera(Vec3(0.0f, 0.0f, -100.0f), Vec3(0.0f),
-               engine::CameraDesc{.depth = -1.0f, .backgroundColor = Vec4(0, 0, 1, 1), .targetTexture = map,
+    // A map looks straight down, orthographic, as minimaps do.
+    MakeCamera(Vec3(0.0f, 50.0f, -95.0f), Vec3(90.0f, 0.0f, 0.0f),
+               engine::CameraDesc{.orthographic = true, .orthographicSize = 4.0f, .depth = -1.0f,
+                                  .backgroundColor = Vec4(0, 0, 1, 1), .targetTexture = map,
                                   .clearFlags = engine::CameraClear::SolidColor},
                "Map Camera");
     MakeShape("Box", Mesh::Box(Vec3(1.0f)), Vec3(0.0f, 0.0f, -95.0f), Vec4(1, 0, 0, 1));
-    MakeCamera(Vec3(0.0f), Vec3(0.0f));  // sees only sky
+    engine::Camera& main = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    // A screen in the world showing the map, as a material's texture.
+    MakeShape("Screen", Mesh::Box(Vec3(2.0f)), Vec3(-3.0f, 0.0f, 6.0f), Vec4(1.0f), false, "minimap");
     SceneObject& canvas = SceneObject::Create("Canvas");
     canvas.AddComponent<engine::Canvas>();
     SceneObject& picture = canvas.CreateChild("Map");
@@ -280,6 +294,9 @@ TEST_F(GlRendererTest, ACameraDrawsIntoItsTextureAndAnImageShowsIt) {
     EXPECT_TRUE(IsRed(Centre(image)));
     const glm::ivec2 edge(image.width / 2 - 12, image.height / 2);  // inside the picture, beside the box
     EXPECT_TRUE(Near(image.At(edge.x, edge.y), Vec4(0, 0, 1, 1), 0.05f));
+    const glm::ivec2 screen = PixelOf(main, Vec3(-3.0f, 0.6f, 5.0f), image);  // the map's blue, lit
+    EXPECT_GT(image.At(screen.x, screen.y).b, 0.2f);
+    EXPECT_LT(image.At(screen.x, screen.y).r, 0.1f);
     const std::optional<PixelImage> drawn = renderer->ReadRenderTexture(*map);
     ASSERT_TRUE(drawn.has_value());
     EXPECT_TRUE(IsRed(Centre(*drawn)));
@@ -303,6 +320,23 @@ TEST_F(GlRendererTest, CameraCanvasesSitBetweenTheMainViewAndLaterCameras) {
     canvas.GetComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::ScreenSpaceOverlay;
     image = Render();
     EXPECT_TRUE(Near(Centre(image), Vec4(0, 0, 1, 1), 0.02f));
+}
+
+TEST_F(GlRendererTest, MaterialsGlowAndLetThroughWhatIsBehind) {
+    engine::RenderSettings::Set(engine::EnvironmentDesc::Night());
+    engine::Camera& camera = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    engine::Renderer& lamp = MakeShape("Lamp", Mesh::Box(Vec3(1.0f)), Vec3(-1.5f, 0.0f, 5.0f), Vec4(0, 0, 0, 1));
+    lamp.OwnMaterial().emission = Vec4(1.0f, 0.8f, 0.2f, 1.0f);
+    MakeShape("Wall", Mesh::Box(Vec3(4.0f, 4.0f, 0.5f)), Vec3(1.5f, 0.0f, 8.0f), Vec4(0, 0, 1, 1));
+    MakeShape("Glass", Mesh::Box(Vec3(1.0f)), Vec3(1.5f, 0.0f, 5.0f), Vec4(1, 0, 0, 0.5f));
+    const PixelImage image = Render();
+    const glm::ivec2 glow = PixelOf(camera, Vec3(-1.5f, 0.0f, 4.5f), image);
+    const glm::ivec2 through = PixelOf(camera, Vec3(1.5f, 0.0f, 4.5f), image);
+    const glm::ivec2 wall = PixelOf(camera, Vec3(2.8f, 1.5f, 7.75f), image);
+    EXPECT_TRUE(Near(image.At(glow.x, glow.y), Vec4(1.0f, 0.8f, 0.2f, 1.0f), 0.02f));
+    const Vec4 mixed = image.At(through.x, through.y), behind = image.At(wall.x, wall.y);
+    EXPECT_GT(mixed.r, 0.02f);                   // the glass's own red
+    EXPECT_NEAR(mixed.b, behind.b * 0.5f, 0.02f);  // half of the wall behind it
 }
 
 TEST_F(GlRendererTest, BadMeshesAndMissingTexturesWriteOneLineAndTheFrameGoesOn) {

@@ -11,12 +11,10 @@ namespace rendertest {
 class GlTestContext {
 public:
     GlTestContext(int width, int height) {
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!KeepDriverLoaded()) {
             error_ = std::string("SDL video: ") + SDL_GetError();
             return;
         }
-        videoStarted_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -32,7 +30,6 @@ public:
     ~GlTestContext() {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
-        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     GlTestContext(const GlTestContext&) = delete;
     GlTestContext& operator=(const GlTestContext&) = delete;
@@ -44,9 +41,18 @@ public:
     void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 private:
+    // Video and the GL driver stay loaded until the process ends: unloading the driver
+    // strands its own allocations, which the leak checker would then blame on the tests.
+    static bool KeepDriverLoaded() {
+        static const bool loaded = [] {
+            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        }();
+        return loaded;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    bool videoStarted_ = false;
     std::string error_;
 };
 
