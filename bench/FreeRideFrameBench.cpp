@@ -1,6 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "content/Content.h"
+#include "game/ride/SpawnHandler.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -30,7 +38,7 @@ void BuildTestGround() {
     }
 }
 
-void FreeRideFrame(benchmark::State& state) {
+void FreeRideFrameTestGround(benchmark::State& state) {
     engine::Log::SetEcho(false);
     engine::Runtime runtime;
     BuildTestGround();
@@ -52,6 +60,31 @@ void FreeRideFrame(benchmark::State& state) {
     state.counters["fuel"] = controller.fuelLevel;
 }
 
-BENCHMARK(FreeRideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FreeRideFrameTestGround)->Unit(benchmark::kMicrosecond);
+
+// One headless frame of the free ride in the day city while the taxi pedals along.
+void FreeRideFrame(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    const auto data = std::filesystem::temp_directory_path() / ("pedicab-ridebench-" + std::to_string(::getpid()));
+    {
+        engine::Runtime runtime(engine::RuntimeOptions{.dataFolder = data});
+        content::RegisterAll(runtime);
+        runtime.scenes.LoadNow("CityDay");
+        const float dt = 1.0f / 60.0f;
+        for (int i = 0; i < 120; ++i) runtime.Frame(dt);  // the ride scene loads and starts
+        runtime.input.SetVirtualAxis("Vertical", 1.0f);
+        runtime.input.SetVirtualAxis("Horizontal", 0.1f);
+        for (int i = 0; i < 180; ++i) runtime.Frame(dt);  // up to speed
+        for (auto _ : state) runtime.Frame(dt);
+        if (auto* taxi = game::SpawnHandler::_carcontroller.Get()) state.counters["speed"] = taxi->Speed();
+        state.counters["objects"] = static_cast<double>(runtime.AllObjects().size());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
+// Ten seconds of riding: long enough to measure, short enough that the taxi is still
+// rolling down its street rather than resting against a wall.
+BENCHMARK(FreeRideFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
