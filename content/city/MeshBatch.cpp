@@ -18,11 +18,18 @@ Mat4 Placement(Vec3 position, float yawDegrees, Vec3 scale) {
     return glm::scale(m, scale);
 }
 
+int MeshBatch::MaterialOrder(const engine::Material* material) {
+    for (std::size_t i = 0; i < materials_.size(); ++i)
+        if (materials_[i] == material) return static_cast<int>(i);
+    materials_.push_back(material);
+    return static_cast<int>(materials_.size()) - 1;
+}
+
 void MeshBatch::Add(const engine::MaterialRef& material, const engine::MeshRef& mesh, const Mat4& transform,
                     bool castShadows) {
     ENGINE_ASSERT(material != nullptr && mesh != nullptr, "a batched part needs a material and a mesh");
     const Vec3 at(transform[3]);
-    const Key key{material.get(), static_cast<int>(std::floor(at.x / kCellSize)),
+    const Key key{MaterialOrder(material.get()), static_cast<int>(std::floor(at.x / kCellSize)),
                   static_cast<int>(std::floor(at.z / kCellSize)), castShadows};
     Entry& e = batches_[key];
     if (!e.mesh) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math/Glm.h"
 #include "engine/render/Material.h"
@@ -41,8 +42,10 @@ public:
     static const engine::MeshRef& UnitSphere();    // radius 0.5
 
 private:
+    // Materials are ordered by first use, not by address, so that the batches (and the
+    // objects made for them) come out in the same order on every run.
     struct Key {
-        const engine::Material* material;
+        int material;
         int cellX, cellZ;
         bool castShadows;
         bool operator<(const Key& o) const {
@@ -56,7 +59,9 @@ private:
         engine::MaterialRef material;
         std::shared_ptr<engine::Mesh> mesh;
     };
+    int MaterialOrder(const engine::Material* material);
     std::map<Key, Entry> batches_;
+    std::vector<const engine::Material*> materials_;
 };
 
 // Object-to-world matrix from a position, a yaw in degrees and a scale.

@@ -14,11 +14,13 @@ namespace engine {
 template <typename T>
 class ComponentRegistry : public RuntimeSystem {
 public:
+    // Lists `item` in the current runtime's registry, made on first use.
     static void Add(T& item) {
         auto& registry = Runtime::Current().System<ComponentRegistry<T>>();
         registry.items_.push_back(&item);
         ++registry.version_;
     }
+    // Takes `item` off the list; nothing when there is no registry (the runtime is gone).
     static void Remove(T& item) {
         if (ComponentRegistry* registry = Find()) {
             std::erase(registry->items_, &item);

@@ -28,7 +28,7 @@ std::vector<std::string> DebugOverlay::Lines() const {
     lines.push_back("draw calls " + std::to_string(last_.drawCalls));
     lines.push_back("triangles " + std::to_string(last_.triangles));
     lines.push_back("objects " + std::to_string(last_.visibleObjects) + " drawn, " +
-                    std::to_string(last_.culledObjects) + " culled, " + std::to_string(last_.cameras) + " cameras");
+                    std::to_string(last_.culledObjects) + " culled; cameras " + std::to_string(last_.cameras));
     lines.push_back("quality " + std::to_string(Quality::Level()) + " " + Quality::Current().name);
     return lines;
 }

@@ -55,6 +55,7 @@ struct GlRenderer::Impl {
     RenderStats stats;
     RenderStats last;
     std::uint64_t frames = 0;
+    std::uint64_t keyFrame = ~std::uint64_t{0};  // the runtime frame whose overlay key was last read
     bool contextMissingReported = false;
     bool errorReported = false;
 
@@ -206,7 +207,11 @@ void GlRenderer::RenderFrame() {
         return;
     }
     m.contextMissingReported = false;
-    if (!m.desc.overlayKey.empty() && runtime_->input.GetKeyDown(m.desc.overlayKey)) m.overlay.visible = !m.overlay.visible;
+    // A frame drawn twice (a screenshot) reads the key once.
+    if (!m.desc.overlayKey.empty() && m.keyFrame != runtime_->clock.frameCount) {
+        m.keyFrame = runtime_->clock.frameCount;
+        if (runtime_->input.GetKeyDown(m.desc.overlayKey)) m.overlay.visible = !m.overlay.visible;
+    }
     if (m.desc.followWindowSize) {
         const Vec2 size(*window);
         if (Camera::ScreenSize() != size) Camera::SetScreenSize(size);

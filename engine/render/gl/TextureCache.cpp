@@ -17,6 +17,11 @@ TextureCache::TextureCache() {
     glSamplerParameteri(repeat_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(repeat_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(repeat_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenSamplers(1, &repeatPlain_);
+    glSamplerParameteri(repeatPlain_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatPlain_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatPlain_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(repeatPlain_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glGenSamplers(1, &clamp_);
     glSamplerParameteri(clamp_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(clamp_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -28,6 +33,7 @@ TextureCache::~TextureCache() {
     for (auto& [name, entry] : entries_) glDeleteTextures(1, &entry.id);
     glDeleteTextures(1, &white_);
     glDeleteSamplers(1, &repeat_);
+    glDeleteSamplers(1, &repeatPlain_);
     glDeleteSamplers(1, &clamp_);
 }
 
@@ -77,6 +83,13 @@ GLuint TextureCache::Find(std::string_view name, const RenderTargets& targets, g
     }
     if (size) *size = entry.size;
     return entry.id;
+}
+
+GLuint TextureCache::MaterialSampler(GLuint texture) const {
+    if (texture == white_) return repeat_;
+    for (const auto& [name, entry] : entries_)
+        if (entry.id == texture) return repeat_;
+    return repeatPlain_;
 }
 
 void TextureCache::Sweep() {

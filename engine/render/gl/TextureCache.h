@@ -29,8 +29,10 @@ public:
     GLuint Find(std::string_view name, const RenderTargets& targets, glm::ivec2* size = nullptr);
     // Frees the copies of library textures that were replaced or removed.
     void Sweep();
-    // Samplers for materials (repeating, mipmapped) and for the interface (clamped at the edges).
-    GLuint RepeatSampler() const { return repeat_; }
+    // The sampler a material uses for `texture`: repeating, mipmapped where the texture has mipmaps
+    // (what cameras draw into has none).
+    GLuint MaterialSampler(GLuint texture) const;
+    // The interface's sampler: clamped at the edges, no mipmaps.
     GLuint ClampSampler() const { return clamp_; }
 
 private:
@@ -45,7 +47,8 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
     std::set<std::string, std::less<>> missing_;
     GLuint white_ = 0;
-    GLuint repeat_ = 0;
+    GLuint repeat_ = 0;       // mipmapped
+    GLuint repeatPlain_ = 0;  // no mipmaps
     GLuint clamp_ = 0;
 };
 

@@ -91,7 +91,7 @@ void WorldRenderer::Collect(const CameraView& view, const FrameScene& scene, Ren
 }
 
 int WorldRenderer::PickLights(const Item& item, const FrameScene& scene, int* chosen) const {
-    // The lights that reach the item's box; the nearest ones when there are too many.
+    // The lights that reach the item's box; the nearest of them (of the first 64) when there are too many.
     std::array<std::pair<float, int>, 64> candidates{};
     int count = 0;
     const Vec3 centre = (item.boundsMin + item.boundsMax) * 0.5f;
@@ -109,9 +109,8 @@ int WorldRenderer::PickLights(const Item& item, const FrameScene& scene, int* ch
     return count;
 }
 
-void WorldRenderer::DrawItems(const std::vector<Item>& items, const CameraView& view, const FrameScene& scene,
-                              const ShadowInput& shadow, TextureCache& textures, const RenderTargets& targets,
-                              RenderStats& stats) {
+void WorldRenderer::DrawItems(const std::vector<Item>& items, const FrameScene& scene, const ShadowInput& shadow,
+                              TextureCache& textures, const RenderTargets& targets, RenderStats& stats) {
     static const Material kPlain{};
     const Material* lastMaterial = &kPlain;
     bool firstMaterial = true;
@@ -125,7 +124,9 @@ void WorldRenderer::DrawItems(const std::vector<Item>& items, const CameraView& 
             const Material& m = item.material ? *item.material : kPlain;
             glUniform4fv(u_.color, 1, glm::value_ptr(m.color));
             glUniform3fv(u_.emission, 1, glm::value_ptr(Vec3(m.emission)));
-            glBindTexture(GL_TEXTURE_2D, textures.Find(m.texture, targets));
+            const GLuint texture = textures.Find(m.texture, targets);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glBindSampler(0, textures.MaterialSampler(texture));
             lastMaterial = item.material;
             firstMaterial = false;
         }
@@ -167,7 +168,6 @@ void WorldRenderer::DrawItems(const std::vector<Item>& items, const CameraView& 
         ++stats.visibleObjects;
         stats.triangles += item.indexCount / 3;
     }
-    (void)view;
 }
 
 void WorldRenderer::Draw(const CameraView& view, const FrameScene& scene, const ShadowInput& shadow,
@@ -192,7 +192,6 @@ void WorldRenderer::Draw(const CameraView& view, const FrameScene& scene, const 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow.enabled ? shadow.texture : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, textures.RepeatSampler());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -203,12 +202,12 @@ void WorldRenderer::Draw(const CameraView& view, const FrameScene& scene, const 
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawItems(opaque_, view, scene, shadow, textures, targets, stats);
+    DrawItems(opaque_, scene, shadow, textures, targets, stats);
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent_, view, scene, shadow, textures, targets, stats);
+        DrawItems(transparent_, scene, shadow, textures, targets, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

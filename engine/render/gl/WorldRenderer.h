@@ -44,8 +44,8 @@ private:
     };
     WorldRenderer() = default;
     void Collect(const CameraView& view, const FrameScene& scene, RenderStats& stats);
-    void DrawItems(const std::vector<Item>& items, const CameraView& view, const FrameScene& scene,
-                   const ShadowInput& shadow, TextureCache& textures, const RenderTargets& targets, RenderStats& stats);
+    void DrawItems(const std::vector<Item>& items, const FrameScene& scene, const ShadowInput& shadow,
+                   TextureCache& textures, const RenderTargets& targets, RenderStats& stats);
     int PickLights(const Item& item, const FrameScene& scene, int* chosen) const;
 
     Program lit_;

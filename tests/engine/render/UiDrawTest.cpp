@@ -160,7 +160,7 @@ TEST_F(UiDrawTest, FilledImagesCoverTheirFraction) {
         {"radial quarter clockwise from the bottom", ImageType::Filled, FillMethod::Radial360, 0, true, 0.25f, 0.25f, Vec2(-1, -1)},
         {"radial quarter anticlockwise from the top", ImageType::Filled, FillMethod::Radial360, 2, false, 0.25f, 0.25f, Vec2(-1, 1)},
         {"radial half clockwise from the right", ImageType::Filled, FillMethod::Radial360, 1, true, 0.5f, 0.5f, Vec2(0, -1)},
-        {"radial three quarters from the left", ImageType::Filled, FillMethod::Radial360, 3, true, 0.75f, 0.75f, Vec2(1, 1) * -0.0f},
+        {"radial three quarters from the left", ImageType::Filled, FillMethod::Radial360, 3, true, 0.75f, 0.75f, Vec2(1, 1)},
         {"horizontal from the left", ImageType::Filled, FillMethod::Horizontal, 0, true, 0.3f, 0.3f, Vec2(-1, 0)},
         {"horizontal from the right", ImageType::Filled, FillMethod::Horizontal, 1, true, 0.3f, 0.3f, Vec2(1, 0)},
         {"vertical from the top", ImageType::Filled, FillMethod::Vertical, 1, true, 0.25f, 0.25f, Vec2(0, 1)},
