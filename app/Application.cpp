@@ -15,6 +15,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
+#include "game/ride/SpawnHandler.h"
+#include "packages/bike_physics/BicycleController.h"
 
 namespace app {
 
@@ -111,8 +113,28 @@ int Application::RunFrames() {
         const engine::Scene* active = runtime.scenes.ActiveScene();
         out_ << "demo: " << *options_.frames << " frames, " << runtime.clock.time << " s of game time, scene \""
              << (active ? active->Name() : std::string("none")) << "\"\n";
+        RideDemo(runtime, dt);
     }
     return 0;
+}
+
+void Application::RideDemo(engine::Runtime& runtime, float dt) {
+    // A free ride up the street of the day city, pedalled through the same axis a player uses.
+    runtime.scenes.Load("CityDay");
+    for (int i = 0; i < 120; ++i) runtime.Frame(dt);
+    engine::SceneObject* taxi = game::SpawnHandler::Selected_Taxi.Get();
+    if (!taxi) {
+        err_ << "demo: the ride did not start\n";
+        return;
+    }
+    const engine::Vec3 start = taxi->transform.Position();
+    runtime.input.SetVirtualAxis("Vertical", 1.0f);
+    for (int i = 0; i < 600 && !runtime.QuitRequested(); ++i) runtime.Frame(dt);
+    runtime.input.ClearVirtualAxis("Vertical");
+    const float ridden = glm::distance(start, taxi->transform.Position());
+    const auto* controller = game::SpawnHandler::_carcontroller.Get();
+    out_ << "demo: rode " << static_cast<int>(ridden) << " m through \"CityDay\" in 10 s"
+         << (controller ? ", speed " + std::to_string(static_cast<int>(controller->Speed())) : std::string()) << "\n";
 }
 
 int Application::RunWindowed() {

@@ -5,6 +5,10 @@
 
 #include "app/CommandLine.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace app {
 
 class Presentation;
@@ -20,6 +24,7 @@ public:
 private:
     int RunFrames();
     int RunWindowed();
+    void RideDemo(engine::Runtime& runtime, float dt);
     bool TakeScreenshot(const std::filesystem::path& file);
     CommandLineOptions options_;
     std::ostream& out_;
