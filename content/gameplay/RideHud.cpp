@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ride/CoinsText.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/TimerScript.h"
 #include "packages/bike_physics/BicycleCamera.h"
@@ -18,9 +19,11 @@ using namespace colours;
 namespace {
 
 // A counter in the top-left corner: its value first, its gain-or-loss pop-up second.
-SceneObject& Counter(SceneObject& canvas, const char* name, const char* caption, Vec2 offset, engine::Vec4 colour) {
+SceneObject& Counter(SceneObject& canvas, const char* name, const char* caption, Vec2 offset, engine::Vec4 colour,
+                     game::CoinsText::Currency currency) {
     SceneObject& counter = Box(canvas, name, {0.0f, 1.0f}, {230.0f, 54.0f}, kHud, offset);
-    Label(counter, "Value", caption, 28, {0.5f, 0.5f}, {210.0f, 50.0f}, colour);
+    engine::Text& value = Label(counter, "Value", "0", 28, {0.62f, 0.5f}, {140.0f, 50.0f}, colour);
+    value.Object().AddComponent<game::CoinsText>().current = currency;
     SceneObject& popup = counter.CreateChild("Popup");
     popup.AddComponent<engine::RectTransform>().Place({1.0f, 0.5f}, {120.0f, 50.0f}, {130.0f, 0.0f});
     auto& text = popup.AddComponent<engine::Text>("+0");
@@ -29,6 +32,8 @@ SceneObject& Counter(SceneObject& canvas, const char* name, const char* caption,
     text.color = colour;
     text.raycastTarget = false;
     popup.SetActive(false);
+    // After the pop-up: the game finds the pop-up as the counter's second child.
+    Label(counter, "Caption", caption, 20, {0.2f, 0.5f}, {80.0f, 50.0f}, kDim);
     return counter;
 }
 
@@ -68,8 +73,8 @@ void BuildHud(Build& b) {
 
     SceneObject& hud = canvas.CreateChild("Hud");
     hud.AddComponent<engine::RectTransform>().StretchToParent();
-    ride.Coins = Counter(hud, "Coins", "Coins", {20.0f, -20.0f}, kGold);
-    ride.XP = Counter(hud, "XP", "XP", {20.0f, -84.0f}, {0.55f, 0.85f, 1.0f, 1.0f});
+    ride.Coins = Counter(hud, "Coins", "Coins", {20.0f, -20.0f}, kGold, game::CoinsText::Currency::Balance);
+    ride.XP = Counter(hud, "XP", "XP", {20.0f, -84.0f}, {0.55f, 0.85f, 1.0f, 1.0f}, game::CoinsText::Currency::XP);
 
     SceneObject& smily = Box(hud, "SmilyObj", {0.0f, 1.0f}, {230.0f, 54.0f}, kHud, {20.0f, -148.0f});
     ride.EmojiMode = Label(smily, "EmojiMode", "Happy", 26, {0.62f, 0.5f}, {140.0f, 50.0f});

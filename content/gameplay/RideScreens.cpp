@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include "content/gameplay/RideUiParts.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -17,6 +20,8 @@ using namespace colours;
 namespace {
 
 using RideRef = engine::Ref<game::GamePlayScript>;
+
+constexpr int kGetCoinsRewardKind = 1;
 
 // Calls `op` on the ride controller, if it is still there.
 template <typename Op>
@@ -64,10 +69,20 @@ void CompleteScreen(Build& b, const RideRef& ride) {
     SceneObject& face = Box(card, "SmilieImg", {0.9f, 0.54f}, {48.0f, 48.0f}, kGold);
     face.GetComponent<engine::Image>()->sprite = ride_ui::kSmilies[0];
     b.ride.SmilieImg = face.GetComponent<engine::Image>();
-    // The reward video's operation comes with the fares (not yet in the ride controller).
-    SceneObject& reward = Action(card, "DoubleRewardBtn", "Triple reward", {0.5f, 0.22f}, {320.0f, 70.0f}, nullptr, kGold);
+    SceneObject& reward = Action(card, "DoubleRewardBtn", "Triple reward", {0.5f, 0.22f}, {320.0f, 70.0f},
+                                 On(ride, [](auto& r) { r.ShowDoubleReward(); }), kGold);
     b.ride.DoubleRewardBtn = reward.GetComponent<engine::Button>();
-    Action(card, "Continue", "Continue", {0.2f, 0.08f}, {200.0f, 64.0f}, Hide(screen), kGo);
+    // Closing the results brings the mood, the vehicle's sounds and the counters back.
+    const std::function<void()> hide = Hide(screen);
+    Action(card, "Continue", "Continue", {0.2f, 0.08f}, {200.0f, 64.0f},
+           [ride, hide] {
+               hide();
+               if (!ride) return;
+               ride->ResetEmojiMode();
+               ride->ResetCoins();
+               ride->ResetXP();
+           },
+           kGo);
     Action(card, "RateUs", "Rate us", {0.5f, 0.08f}, {200.0f, 64.0f}, On(ride, [](auto& r) { r.ShowRateScreen(); }),
            kCalm);
     Action(card, "Home", "Home", {0.8f, 0.08f}, {200.0f, 64.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
@@ -121,16 +136,16 @@ void ClientPanelScreen(Build& b, const RideRef& ride) {
     b.ride.ClientPanel = panel;
 }
 
-// An offer with a price: pay coins, watch a video or close. Their operations belong to the
-// vehicle condition and are not yet in the ride controller, so the buttons wait for them.
-SceneObject& Offer(Build& b, const char* name, const char* title, const char* message, engine::Ref<engine::Text>& price) {
+// An offer with a price: pay coins, watch a video or close.
+SceneObject& Offer(Build& b, const char* name, const char* title, const char* message, engine::Ref<engine::Text>& price,
+                   std::function<void()> pay, std::function<void()> video, std::function<void()> close) {
     SceneObject& panel = Screen(b.canvas, name, {660.0f, 400.0f}, title);
     SceneObject& card = CardOf(panel);
     Label(card, "Message", message, 28, {0.5f, 0.66f}, {600.0f, 50.0f}, kDim);
     price = Label(card, "Price", "-0", 40, {0.5f, 0.5f}, {300.0f, 56.0f}, kGold);
-    Action(card, "PayCoins", "Pay coins", {0.22f, 0.18f}, {230.0f, 72.0f}, nullptr, kGo);
-    Action(card, "WatchVideo", "Watch video", {0.55f, 0.18f}, {230.0f, 72.0f}, nullptr, kGold);
-    Action(card, "Close", "Close", {0.86f, 0.18f}, {130.0f, 72.0f}, nullptr, kStop);
+    Action(card, "PayCoins", "Pay coins", {0.22f, 0.18f}, {230.0f, 72.0f}, std::move(pay), kGo);
+    Action(card, "WatchVideo", "Watch video", {0.55f, 0.18f}, {230.0f, 72.0f}, std::move(video), kGold);
+    Action(card, "Close", "Close", {0.86f, 0.18f}, {130.0f, 72.0f}, std::move(close), kStop);
     return panel;
 }
 
@@ -142,16 +157,24 @@ SceneObject& Notice(Build& b, const char* name, const char* title, const char* m
     return panel;
 }
 
-void ConditionPanels(Build& b) {
-    b.ride.FuelPanel = Offer(b, "FuelPanel", "REFUEL", "Fill up the tank?", b.ride.fuelPrice);
+void ConditionPanels(Build& b, const RideRef& ride) {
+    b.ride.FuelPanel = Offer(b, "FuelPanel", "REFUEL", "Fill up the tank?", b.ride.fuelPrice,
+                             On(ride, [](auto& r) { r.FuelFillOnCoins(); }),
+                             On(ride, [](auto& r) { r.WatchVideoToFillFuelCar(); }),
+                             On(ride, [](auto& r) { r.CrossClickedFuelDialouge(); }));
     b.ride.FullFuelPanel = Notice(b, "FullFuelPanel", "TANK FULL", "Your tank is already full.");
-    b.ride.DemagePanel = Offer(b, "DemagePanel", "REPAIR", "Repair your taxi?", b.ride.repairPrice);
+    b.ride.DemagePanel = Offer(b, "DemagePanel", "REPAIR", "Repair your taxi?", b.ride.repairPrice,
+                               On(ride, [](auto& r) { r.RepairCarOnCoins(); }),
+                               On(ride, [](auto& r) { r.WatchVideoToRepairCar(); }),
+                               On(ride, [](auto& r) { r.CrossClickedRepairDialouge(); }));
     b.ride.CarUptoDatePanel = Notice(b, "CarUptoDatePanel", "ALL GOOD", "Your taxi needs no repair.");
     // The store itself comes with the front end; its panel already switches the canvas mode.
     SceneObject& store = Screen(b.canvas, "StorePanel", {700.0f, 440.0f}, "STORE");
     SceneObject& card = CardOf(store);
     Label(card, "Message", "Not enough coins.", 30, {0.5f, 0.62f}, {620.0f, 50.0f}, kDim);
-    Action(card, "GetCoins", "Get coins", {0.35f, 0.2f}, {260.0f, 76.0f}, nullptr, kGold);
+    // A rewarded video worth 1000 coins (reward kind 1).
+    Action(card, "GetCoins", "Get coins", {0.35f, 0.2f}, {260.0f, 76.0f},
+           [] { game::GamePlayScript::RequestRewardedVideo(kGetCoinsRewardKind); }, kGold);
     Action(card, "Close", "Close", {0.75f, 0.2f}, {200.0f, 76.0f}, Hide(store), kStop);
     store.AddComponent<game::ChangeCameraCanvas>().isHideBanner = true;
     b.ride.StorePanel = store;
@@ -186,7 +209,7 @@ void BuildScreens(Build& b) {
     const RideRef ride(b.ride);
     ClientPanelScreen(b, ride);
     ObjectiveScreen(b, ride);
-    ConditionPanels(b);
+    ConditionPanels(b, ride);
     RateScreen(b, ride);
     CompleteScreen(b, ride);
     PauseScreen(b, ride);

@@ -7,7 +7,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/DataFolder.h"
 #include "game/ads/AdEventQueue.h"
+#include "game/ads/AdToast.h"
+#include "game/ads/Data_Nal.h"
 
 namespace game {
 
@@ -17,10 +20,14 @@ using packages::ads_sdk::AdSize;
 using packages::ads_sdk::BannerEvents;
 using packages::ads_sdk::BannerView;
 using packages::ads_sdk::MobileAds;
+using packages::ads_sdk::RewardedAd;
+using packages::ads_sdk::RewardedAdEvents;
 
 engine::Ref<AdMob_Nal> AdMob_Nal::instance;
 std::shared_ptr<BannerView> AdMob_Nal::bannerView;
+std::shared_ptr<RewardedAd> AdMob_Nal::rewardedAd;
 std::string AdMob_Nal::bannerID;
+std::string AdMob_Nal::rewardedAdID = "ca-app-pub-3940256099942544/5224354917";
 std::string AdMob_Nal::appId;
 BannerPosition AdMob_Nal::bannerPosition = BannerPosition::Bottom;
 BannerSize AdMob_Nal::bannerSize = BannerSize::Banner;
@@ -31,6 +38,8 @@ std::string AdMob_Nal::testDeviceId = "358240051111110";
 namespace {
 
 constexpr std::string_view kLog = "AdMob_Nal";
+// The simulated network's behaviour, in the data folder so a test run can set it.
+constexpr const char* kSimulationFile = "ads_sdk.json";
 // Without a window (headless) the screen is the reference resolution's width.
 constexpr float kReferenceScreenWidth = 1280.0f;
 
@@ -63,11 +72,14 @@ void AdMob_Nal::OnCreate() {
 void AdMob_Nal::Start() {
     if (instance.Get() != this) return;
     engine::Runtime::Current().System<AdEventPump>();
+    engine::Runtime& rt = engine::Runtime::Current();
+    MobileAds::LoadSimulationFile((engine::DataFolder::Resolve(rt.DataFolder()) / kSimulationFile).string());
     MobileAds::SetiOSAppPauseOnBackground(true);
     MobileAds::Initialize(appId);
     Object().DontDestroyOnLoad();
     adPosition = ToAdPosition(bannerPosition);
     adSize = ToAdSize(bannerSize);
+    CreateAndLoadRewardedAd();
 }
 
 AdPosition AdMob_Nal::ToAdPosition(BannerPosition position) {
@@ -120,6 +132,55 @@ void AdMob_Nal::RequestBanner() {
         .leavingApplication = [] { AdEventQueue::Post(&AdMob_Nal::HandleAdLeftApplication); },
     });
     bannerView->LoadAd(CreateAdRequest());
+}
+
+void AdMob_Nal::CreateAndLoadRewardedAd() {
+    engine::Runtime::Current().System<AdEventPump>();
+    // The old video is replaced, not destroyed: a late event of it still arrives and is handled.
+    rewardedAd = std::make_shared<RewardedAd>(rewardedAdID);
+    rewardedAd->SetEvents(RewardedAdEvents{
+        .loaded = [] { AdEventQueue::Post(&AdMob_Nal::HandleRewardedAdLoaded); },
+        .failedToLoad = [](const std::string& message) {
+            AdEventQueue::Post([message] { AdMob_Nal::HandleRewardedAdFailedToLoad(message); });
+        },
+        .opening = [] { AdEventQueue::Post(&AdMob_Nal::HandleRewardedAdOpening); },
+        .failedToShow = [](const std::string& message) {
+            AdEventQueue::Post([message] { AdMob_Nal::HandleRewardedAdFailedToShow(message); });
+        },
+        .userEarnedReward = [](const packages::ads_sdk::Reward& reward) {
+            AdEventQueue::Post([reward] { AdMob_Nal::HandleUserEarnedReward(reward); });
+        },
+        .closed = [] { AdEventQueue::Post(&AdMob_Nal::HandleRewardedAdClosed); },
+    });
+    rewardedAd->LoadAd(CreateAdRequest());
+}
+
+void AdMob_Nal::ShowRewardedAdmob() {
+    if (rewardedAd && rewardedAd->IsLoaded()) {
+        rewardedAd->Show();
+        return;
+    }
+    CreateAndLoadRewardedAd();
+    engine::Log::Info(kLog, "Rewarded ad is not ready yet");
+}
+
+void AdMob_Nal::HandleRewardedAdLoaded() { RequireMainThread(); }
+
+void AdMob_Nal::HandleRewardedAdFailedToLoad(const std::string& /*message*/) { RequireMainThread(); }
+
+void AdMob_Nal::HandleRewardedAdOpening() { RequireMainThread(); }
+
+void AdMob_Nal::HandleRewardedAdFailedToShow(const std::string& /*message*/) { RequireMainThread(); }
+
+void AdMob_Nal::HandleUserEarnedReward(const packages::ads_sdk::Reward& /*reward*/) {
+    RequireMainThread();
+    Data_Nal::RewardedAdWatched();
+    AdToast::Show("Reward hase added");
+}
+
+void AdMob_Nal::HandleRewardedAdClosed() {
+    RequireMainThread();
+    CreateAndLoadRewardedAd();
 }
 
 void AdMob_Nal::HideBanner() {

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "packages/ads_sdk/BannerView.h"
 #include "packages/ads_sdk/MobileAds.h"
+#include "packages/ads_sdk/RewardedAd.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ enum class BannerSize : std::int32_t {
     Adaptive = 5,
 };
 
-// The game's one entry to the mobile ads SDK (its banner operations). Everything is
+// The game's one entry to the mobile ads SDK (banner and rewarded video). Everything is
 // class-wide; the component only runs the start-up and then stays for the whole run.
 // SDK events are queued and handled at the start of the next frame, on the main thread.
 class AdMob_Nal : public engine::Behaviour {
@@ -39,7 +40,10 @@ public:
 
     // The banner created last; it keeps pointing at it after it was destroyed.
     static std::shared_ptr<packages::ads_sdk::BannerView> bannerView;
+    // The rewarded video created last; null until start-up loads the first one.
+    static std::shared_ptr<packages::ads_sdk::RewardedAd> rewardedAd;
     static std::string bannerID;
+    static std::string rewardedAdID;
     static std::string appId;
     static BannerPosition bannerPosition;
     static BannerSize bannerSize;
@@ -56,6 +60,10 @@ public:
     static void ActiveBanner();
     // Destroys the banner in bannerView, if any; the field keeps its value.
     static void DestroyBanner();
+    // Replaces rewardedAd with a new video from rewardedAdID and starts loading it.
+    static void CreateAndLoadRewardedAd();
+    // Shows rewardedAd when it has loaded; else starts a new load and logs that none is ready.
+    static void ShowRewardedAdmob();
     // A request that registers testDeviceId and nothing else.
     static packages::ads_sdk::AdRequest CreateAdRequest();
 
@@ -74,7 +82,15 @@ public:
     static void HandleAdClosed();
     static void HandleAdLeftApplication();
 
-    // Start-up: SDK options and initialisation, kept across scene loads, banner placement translated.
+    // Rewarded-video event handlers, run on the main thread at the start of a frame.
+    static void HandleRewardedAdLoaded();
+    static void HandleRewardedAdFailedToLoad(const std::string& message);
+    static void HandleRewardedAdOpening();
+    static void HandleRewardedAdFailedToShow(const std::string& message);
+    static void HandleUserEarnedReward(const packages::ads_sdk::Reward& reward);
+    static void HandleRewardedAdClosed();
+
+    // Start-up: SDK options and initialisation, kept across scene loads, banner placement translated, the first rewarded video loaded.
     void Start() override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Glm.h"
 
 namespace engine {
@@ -37,6 +38,29 @@ public:
     engine::Ref<engine::SceneObject> PlayerTransform;
     engine::Ref<engine::AudioSource> TaxiCall;
     engine::Vec3 targetPostition{0.0f};
+
+    // Puts the boarding hand on `point` (the door handle).
+    void SetIkpoint(engine::Ref<engine::SceneObject> point);
+    // Starts the door's opening and closing at the destination.
+    void GetoutFromCar();
+    // The boarding door: open, glide onto the seat, close; about 4.6 seconds of game time.
+    engine::Routine OpenCarDoor();
+    // The destination door: open, then close; 5.5 seconds of game time.
+    engine::Routine GetOutCarRoutine();
+
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+protected:
+    void OnCreate() override;
+
+private:
+    void FacePlayer();
+    void WalkToDoor();
+    void TurnToDoor(float dt);
+    void GlideToSeat(float dt);
+    void GlideToExit(float dt);
+    void SetDoorBool(const char* name, bool value);
 };
 
 }  // namespace game

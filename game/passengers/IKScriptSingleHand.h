@@ -18,6 +18,9 @@ public:
     engine::Ref<engine::Animator> animator;
     bool ikActive = false;
     bool isLeft = false;
+
+    // While active, pins the chosen hand to its point at full weight.
+    void OnInverseKinematics(int layer) override;
 };
 
 }  // namespace game

@@ -33,9 +33,17 @@ public:
 
     // The target becomes this component's own object, so the line collapses.
     void ResetTarget();
+    // Draws the line once from `from`'s position to Target over the current RoadArea.
+    void SetDestinationAtFirst(engine::SceneObject& from);
 
 protected:
     void OnCreate() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Recompute();
+    void ShowCorners();
 };
 
 }  // namespace game

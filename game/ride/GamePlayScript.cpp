@@ -155,6 +155,7 @@ void GamePlayScript::Start() {
 }
 
 void GamePlayScript::Update() {
+    UpdateFuelGauge();
     // The controller may go before this component when the scenes are left; keep the last level.
     if (SpawnHandler::_carcontroller) lastFuelLevel_ = SpawnHandler::_carcontroller->fuelLevel;
 }

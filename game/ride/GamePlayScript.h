@@ -172,6 +172,67 @@ public:
     // Switches the player's bicycle controller on.
     void StartCar();
 
+    // --- Vehicle condition (GamePlayScriptCondition.cpp) ---
+    // Career only: mood step with a customer aboard, pop-up, 10 coins, damage +0.05 (at most 1).
+    void Crashed();
+    // Speeding pop-up and 20 coins.
+    void SpeedCheck();
+    // Mood back to Happy, the mood display hidden, the vehicle's sounds back on.
+    void ResetEmojiMode();
+    // Repair offer on entering a service station, or the no-repair-needed notice.
+    void CheckRepairStatus();
+    void HideDemagePanel();
+    // Repair for coins; the store instead when the balance is short.
+    void RepairCarOnCoins();
+    // Asks for a rewarded video whose reward is the repair.
+    void WatchVideoToRepairCar();
+    // Closes the repair offer, except on a wrecked vehicle (the store then).
+    void CrossClickedRepairDialouge();
+    // The repair video's reward: damage 0.
+    void RepairCompleteOnVideo();
+    // Refuel offer on entering a gas station, or the tank-full notice.
+    void CheckFuleStatus();
+    void HideFuelPanel();
+    // Full tank for coins; the store instead when the balance is short.
+    void FuelFillOnCoins();
+    // Asks for a rewarded video whose reward is a full tank.
+    void WatchVideoToFillFuelCar();
+    // Closes the refuel offer, except on an empty tank (the store then).
+    void CrossClickedFuelDialouge();
+    // The refuel video's reward: a full tank.
+    void FillFuelOnVideo();
+    // Sets the pending reward kind and asks the rewarded-video controller for a video; one
+    // log line and nothing else when there is none.
+    static void RequestRewardedVideo(int kind);
+    // Coins for a full tank: the whole part of 21 - 20 x level.
+    int FuelPrice() const;
+    // Coins for a repair: the whole part of 21 - damage / 20.
+    int RepairPrice() const;
+
+    // --- Fares, coins, XP and results (GamePlayScriptFares.cpp) ---
+    // The running fare in coins: shown and kept in TotalFair.
+    void AddFair(int fare);
+    // Pays the delivery (twice the fare, XP, counters) and fills the results screen.
+    void LevelComplete();
+    // Adds to the stored "Coins".
+    void AddCoins(int amount);
+    // Takes from the stored "Coins", never below 0.
+    void MinusCoins(int amount);
+    // XP gain with its pop-up.
+    void AddXP(int amount);
+    // XP loss with its pop-up; nothing stored when the stored XP is below `amount`.
+    void MinusXP(int amount);
+    // Replays the coin or XP counter without a pop-up.
+    void ResetCoins();
+    void ResetXP();
+    // Asks for the rewarded video that pays three more fares.
+    void ShowDoubleReward();
+    // The results video's reward: three more fares, once per results screen.
+    void DoubleReward();
+    // Half a second, the counter shown again, then with `done` its pop-up for 1.2 s.
+    engine::Routine DelayCoins(bool done);
+    engine::Routine DelayXP(bool done);
+
     // Play-time counter: twenty waits of 1 s, a flush, and again until achievement 3 is claimed.
     engine::Routine ChekcTime();
     // Adds the game seconds since the last flush to the stored "GameTime".
@@ -191,6 +252,11 @@ protected:
 
 private:
     void ToggleRain();
+    void UpdateFuelGauge();
+    void ShowPopup(const engine::Template& popup);
+    void SetDamage(float damage);
+    void SetMood(int face);
+    engine::Routine CounterRoutine(engine::Ref<engine::SceneObject> counter, bool done);
     void SetVehicleKinematic(bool kinematic);
 
     float lastFuelLevel_ = 1.0f;  // the controller's level, kept for when it goes first

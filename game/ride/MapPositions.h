@@ -21,6 +21,12 @@ public:
     engine::Ref<engine::SceneObject> serviceStation4;
     engine::Ref<engine::Camera> cam;
     std::uint32_t _layer = 0;  // layer mask of the tappable map objects
+
+    // Leads the route line to service station `stationNum` (1 to 4); any other number does nothing.
+    void ServiceStation(int stationNum);
+
+protected:
+    void Update() override;
 };
 
 }  // namespace game

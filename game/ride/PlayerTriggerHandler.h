@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Image;
@@ -50,6 +51,29 @@ public:
     void PlayerDie();
     // Hides the player vehicle's walkable plane.
     void HideNavPlane();
+
+    void Start() override;
+    void Update() override;
+    void OnContactBegin(const engine::Contact& contact) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    bool CheckSpeeding();
+    void GrowFare();
+    void PickUp(engine::SceneObject& zone);
+    void DropZoneFull(engine::SceneObject& zone);
+    bool CarriesFemale() const;
+    void SetGaugeShown(bool shown);
+    void SetGaugeFill(float fill);
+    float GaugeFill() const;
+    float OwnSpeed() const;
+    engine::Routine SpeedCooldown();
+    engine::Routine AddFareNextFrame();
+    engine::Routine HoldUpTraffic(engine::Ref<engine::SceneObject> traffic);
+    engine::Routine DropOff();
+    engine::Routine EnableCustomerCollider();
 };
 
 }  // namespace game

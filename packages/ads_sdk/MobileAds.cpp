@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <mutex>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "packages/ads_sdk/SdkThread.h"
@@ -82,6 +86,11 @@ void MobileAds::SetSimulation(const AdNetworkSimulation& simulation) {
     if (std::isfinite(simulation.deviceScale) && simulation.deviceScale > 0.0f)
         s.simulation.deviceScale = simulation.deviceScale;
     else engine::Log::Error("ads_sdk", "AdNetworkSimulation.deviceScale is not above 0; it stays as it was");
+    if (simulation.videoMilliseconds >= 0) s.simulation.videoMilliseconds = simulation.videoMilliseconds;
+    else engine::Log::Error("ads_sdk", "AdNetworkSimulation.videoMilliseconds is below 0; it stays as it was");
+    s.simulation.showFails = simulation.showFails;
+    s.simulation.showFailureMessage = simulation.showFailureMessage;
+    s.simulation.playback = simulation.playback;
     s.simulation.fill = simulation.fill;
     s.simulation.failureMessage = simulation.failureMessage;
 }
@@ -90,6 +99,32 @@ AdNetworkSimulation MobileAds::Simulation() {
     SdkState& s = State();
     std::lock_guard lock(s.mutex);
     return s.simulation;
+}
+
+bool MobileAds::LoadSimulationFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    AdNetworkSimulation next = Simulation();
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        if (!j.is_object()) throw std::runtime_error("the top level is not an object");
+        next.fill = j.value("fill", next.fill);
+        next.failureMessage = j.value("failureMessage", next.failureMessage);
+        next.loadMilliseconds = j.value("loadMilliseconds", next.loadMilliseconds);
+        next.videoMilliseconds = j.value("videoMilliseconds", next.videoMilliseconds);
+        next.showFails = j.value("showFails", next.showFails);
+        next.showFailureMessage = j.value("showFailureMessage", next.showFailureMessage);
+        const std::string playback = j.value("playback", std::string("finish"));
+        if (playback == "finish") next.playback = RewardedPlayback::Finish;
+        else if (playback == "skip") next.playback = RewardedPlayback::Skip;
+        else if (playback == "manual") next.playback = RewardedPlayback::Manual;
+        else throw std::runtime_error("unknown playback \"" + playback + "\"");
+    } catch (const std::exception& e) {
+        engine::Log::Error("ads_sdk", "ads settings " + path + " are unreadable (" + e.what() + "); the defaults stay");
+        return false;
+    }
+    SetSimulation(next);
+    return true;
 }
 
 void MobileAds::WaitForPendingEvents() { SdkThread::Get().WaitIdle(); }

@@ -47,12 +47,23 @@ private:
     AdRequest request_;
 };
 
+// What the player does with a rewarded video once it shows.
+enum class RewardedPlayback {
+    Finish,  // watches the countdown out: earned, then closed
+    Skip,    // presses the skip control at once: closed, nothing earned
+    Manual,  // stays until RewardedAd::Skip() or, after the countdown, RewardedAd::Close()
+};
+
 // How the simulated network answers; tests and the desktop build set it.
 struct AdNetworkSimulation {
     int loadMilliseconds = 40;               // from LoadAd to its event, 0 or more
     bool fill = true;                        // false: every load fails with failureMessage
     std::string failureMessage = "No fill";
     float deviceScale = 1.0f;                // pixels per density-independent unit, above 0
+    int videoMilliseconds = 5000;            // a rewarded video's countdown, 0 or more
+    bool showFails = false;                  // true: every show fails with showFailureMessage
+    std::string showFailureMessage = "Ad failed to show";
+    RewardedPlayback playback = RewardedPlayback::Finish;
 };
 
 // The SDK's global calls. Thread-safe.
@@ -71,6 +82,11 @@ public:
     // Bad fields write one log line each and keep the current values.
     static void SetSimulation(const AdNetworkSimulation& simulation);
     static AdNetworkSimulation Simulation();
+    // Reads the simulation from a JSON file ("fill", "failureMessage", "loadMilliseconds",
+    // "videoMilliseconds", "showFails", "showFailureMessage", "playback": "finish" | "skip" |
+    // "manual"); a missing file keeps the current values, a malformed one writes one log line
+    // and keeps them too. True when the file was read.
+    static bool LoadSimulationFile(const std::string& path);
     // Blocks until the SDK's own thread has delivered every event already due or pending.
     static void WaitForPendingEvents();
 };

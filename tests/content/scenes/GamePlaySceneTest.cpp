@@ -29,6 +29,7 @@
 #include "game/ride/FinalPoint.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/MapPositions.h"
+#include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/SpawnHandler.h"
 #include "game/ride/TimerScript.h"
 #include "game/sound/SoundManager.h"
@@ -274,7 +275,11 @@ TEST_F(RideScene, ACareerRideSpawnsACustomerAtEveryZoneWithinReachOfTheTaxi) {
     SceneObject& taxi = *game::SpawnHandler::Selected_Taxi;
     taxi.transform.SetPosition(city.zones[0].dropPoint.position + Vec3(0.0f, 0.4f, 0.0f));
     EXPECT_FALSE(ride->PickPoints->ActiveSelf());
+    // Parked in a zone, the taxi would pick its customer and release the others; this
+    // test is about spawning, so it rides as if a passenger were already aboard.
+    game::PlayerTriggerHandler::pickCustomer = true;
     RunSeconds(3.0f);
+    game::PlayerTriggerHandler::pickCustomer = false;
     ASSERT_TRUE(ride->PickPoints->ActiveSelf());
     const Vec3 at = taxi.transform.Position();
     int near = 0;

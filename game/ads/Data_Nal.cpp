@@ -1,0 +1,55 @@
+#include "game/ads/Data_Nal.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "game/persistence/DatabaseManager.h"
+#include "game/ride/GamePlayScript.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kLog = "Data_Nal";
+
+// A video can finish after its target's scene is gone; that is reported, not dereferenced.
+template <typename T>
+T* Target(const engine::Ref<T>& ref, const char* name) {
+    if (!ref) engine::Log::Error(kLog, std::string("reward kind ") + std::to_string(Data_Nal::AdType) + ": no " +
+                                           name + " to pay it");
+    return ref.Get();
+}
+
+}  // namespace
+
+void Data_Nal::OnCreate() {
+    if (!instance) instance = this;
+}
+
+void Data_Nal::Start() {
+    if (instance.Get() == this) Object().DontDestroyOnLoad();
+}
+
+void Data_Nal::RewardedAdWatched() {
+    switch (AdType) {
+        case 1:
+            if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(1000);
+            break;
+        case 3:
+            if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->RepairCompleteOnVideo();
+            break;
+        case 4:
+            if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->FillFuelOnVideo();
+            break;
+        case 5:
+            if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->DoubleReward();
+            break;
+        case 7:
+            if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(500);
+            break;
+        default:
+            // Kinds 2, 6 and 8 to 10 belong to screens not built yet; anything else pays nothing.
+            break;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/ride/CoinsText.h"
+
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+namespace {
+constexpr float kStepSeconds = 0.01f;
+constexpr int kStep = 200;
+}  // namespace
+
+const char* CoinsText::KeyOf(Currency currency) {
+    switch (currency) {
+        case Currency::XP: return "Total_XP";
+        case Currency::Balance: return "Coins";
+        case Currency::Coins: break;
+    }
+    return "Total_Coins";
+}
+
+void CoinsText::OnEnable() {
+    temp = engine::Prefs().GetInt(KeyOf(current), 0);
+    auto* text = Object().GetComponent<engine::Text>();
+    if (!text) return;
+    text->text.clear();
+    StopAllRoutines();
+    StartRoutine(CountUp());
+}
+
+engine::Routine CoinsText::CountUp() {
+    const engine::Ref<engine::Text> text(Object().GetComponent<engine::Text>());
+    int value = 0;
+    while (value < temp) {
+        co_await engine::WaitSeconds(kStepSeconds);
+        if (!text) co_return;
+        text->text = std::to_string(value);
+        value += kStep;
+    }
+    if (text) text->text = std::to_string(temp);
+}
+
+}  // namespace game

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "packages/ads_sdk/MobileAds.h"
+#include "packages/ads_sdk/RewardedAd.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+using packages::ads_sdk::AdNetworkSimulation;
+using packages::ads_sdk::AdRequest;
+using packages::ads_sdk::MobileAds;
+using packages::ads_sdk::RewardedAd;
+using packages::ads_sdk::RewardedAdEvents;
+using packages::ads_sdk::RewardedPlayback;
+
+// Writes down every event a rewarded video raises, with the thread it came on.
+class Recorder {
+public:
+    explicit Recorder(RewardedAd& ad) {
+        ad.SetEvents(RewardedAdEvents{
+            .loaded = [this] { Add("loaded"); },
+            .failedToLoad = [this](const std::string& m) { Add("failedToLoad:" + m); },
+            .opening = [this] { Add("opening"); },
+            .failedToShow = [this](const std::string& m) { Add("failedToShow:" + m); },
+            .userEarnedReward = [this](const packages::ads_sdk::Reward&) { Add("earned"); },
+            .closed = [this] { Add("closed"); },
+        });
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    bool AllOffThread(std::thread::id main) {
+        std::lock_guard lock(mutex_);
+        for (auto id : threads_)
+            if (id == main) return false;
+        return !threads_.empty();
+    }
+
+private:
+    void Add(std::string e) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(e));
+        threads_.push_back(std::this_thread::get_id());
+    }
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+    std::vector<std::thread::id> threads_;
+};
+
+class RewardedAdTest : public testsupport::RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        MobileAds::WaitForPendingEvents();
+        Simulate({});
+    }
+    void TearDown() override {
+        MobileAds::WaitForPendingEvents();
+        MobileAds::SetSimulation(AdNetworkSimulation{});
+        RuntimeFixture::TearDown();
+    }
+    static void Simulate(AdNetworkSimulation s) {
+        s.loadMilliseconds = 1;
+        if (s.videoMilliseconds == AdNetworkSimulation{}.videoMilliseconds) s.videoMilliseconds = 20;
+        MobileAds::SetSimulation(s);
+    }
+    static void Load(RewardedAd& ad) {
+        ad.LoadAd(AdRequest::Builder().Build());
+        MobileAds::WaitForPendingEvents();
+    }
+    static int ErrorLines(const std::string& fragment) {
+        int n = 0;
+        for (const engine::LogLine& line : engine::Log::Snapshot())
+            if (line.level == engine::LogLevel::Error && line.text.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+TEST_F(RewardedAdTest, LoadAnswersOnTheSdkThread) {
+    struct Case {
+        std::string unitId;
+        bool fill;
+        std::string expected;
+    };
+    for (const Case& c : {Case{"unit", true, "loaded"}, Case{"unit", false, "failedToLoad:No fill"},
+                          Case{"", true, "failedToLoad:Invalid ad unit id"}}) {
+        Simulate({.fill = c.fill});
+        RewardedAd ad(c.unitId);
+        Recorder rec(ad);
+        Load(ad);
+        EXPECT_EQ(rec.Events(), std::vector<std::string>{c.expected}) << c.unitId << " fill " << c.fill;
+        EXPECT_EQ(ad.IsLoaded(), c.expected == "loaded");
+        EXPECT_TRUE(rec.AllOffThread(std::this_thread::get_id()));
+    }
+}
+
+TEST_F(RewardedAdTest, PlaybackDecidesWhetherTheRewardIsEarned) {
+    struct Case {
+        const char* name;
+        AdNetworkSimulation sim;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"finish", {.playback = RewardedPlayback::Finish}, {"loaded", "opening", "earned", "closed"}},
+        {"skip", {.playback = RewardedPlayback::Skip}, {"loaded", "opening", "closed"}},
+        {"show fails", {.showFails = true}, {"loaded", "failedToShow:Ad failed to show"}},
+    };
+    for (const Case& c : cases) {
+        Simulate(c.sim);
+        RewardedAd ad("unit");
+        Recorder rec(ad);
+        Load(ad);
+        ad.Show();
+        MobileAds::WaitForPendingEvents();
+        EXPECT_EQ(rec.Events(), c.expected) << c.name;
+        EXPECT_FALSE(ad.IsShowing()) << c.name;
+    }
+}
+
+TEST_F(RewardedAdTest, NotLoadedOrShownTwiceFailsToShow) {
+    RewardedAd ad("unit");
+    Recorder rec(ad);
+    ad.Show();
+    MobileAds::WaitForPendingEvents();
+    EXPECT_EQ(rec.Events(), std::vector<std::string>{"failedToShow:The ad is not loaded"});
+    Load(ad);
+    ad.Show();
+    MobileAds::WaitForPendingEvents();
+    ad.Show();
+    MobileAds::WaitForPendingEvents();
+    EXPECT_EQ(rec.Events().back(), "failedToShow:The ad was shown already");
+}
+
+TEST_F(RewardedAdTest, ManualOverlaySkipBeforeTheEndEarnsNothing) {
+    Simulate({.videoMilliseconds = 60000, .playback = RewardedPlayback::Manual});
+    RewardedAd ad("unit");
+    Recorder rec(ad);
+    Load(ad);
+    ad.Show();
+    EXPECT_TRUE(ad.IsShowing());
+    EXPECT_GT(ad.MillisecondsLeft(), 50000);
+    ad.Close();  // the close control only works once the countdown is out
+    MobileAds::WaitForPendingEvents();
+    EXPECT_TRUE(ad.IsShowing());
+    ad.Skip();
+    ad.Skip();
+    MobileAds::WaitForPendingEvents();
+    EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+    EXPECT_EQ(ad.MillisecondsLeft(), 0);
+}
+
+TEST_F(RewardedAdTest, ManualOverlayCloseAfterTheCountdownEarns) {
+    Simulate({.videoMilliseconds = 0, .playback = RewardedPlayback::Manual});
+    RewardedAd ad("unit");
+    Recorder rec(ad);
+    Load(ad);
+    ad.Show();
+    ad.Close();
+    MobileAds::WaitForPendingEvents();
+    EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "opening", "earned", "closed"}));
+}
+
+TEST_F(RewardedAdTest, SettingsFile) {
+    const std::string path = (dataFolder / "ads_sdk.json").string();
+    EXPECT_FALSE(MobileAds::LoadSimulationFile(path)) << "no file: the current values stay";
+    std::ofstream(path) << R"({"fill": false, "failureMessage": "empty", "videoMilliseconds": 7, "playback": "skip"})";
+    ASSERT_TRUE(MobileAds::LoadSimulationFile(path));
+    AdNetworkSimulation s = MobileAds::Simulation();
+    EXPECT_FALSE(s.fill);
+    EXPECT_EQ(s.failureMessage, "empty");
+    EXPECT_EQ(s.videoMilliseconds, 7);
+    EXPECT_EQ(s.playback, RewardedPlayback::Skip);
+
+    for (const char* bad : {"{not json", R"({"playback": "rewind"})", R"({"fill": "yes"})", "[1, 2]"}) {
+        std::ofstream(path) << bad;
+        const int before = ErrorLines("ads settings");
+        EXPECT_FALSE(MobileAds::LoadSimulationFile(path)) << bad;
+        EXPECT_EQ(ErrorLines("ads settings"), before + 1) << bad;
+        s = MobileAds::Simulation();
+        EXPECT_EQ(s.playback, RewardedPlayback::Skip) << "a bad file changes nothing: " << bad;
+        EXPECT_FALSE(s.fill) << bad;
+    }
+}
+
+}  // namespace
