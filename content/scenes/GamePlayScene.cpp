@@ -1,5 +1,7 @@
 #include "content/scenes/GamePlayScene.h"
 
+#include "content/gameplay/RideMap.h"
+
 #include <optional>
 
 #include "content/city/CityBuilder.h"
@@ -171,6 +173,7 @@ void BuildGamePlay() {
 
     SceneObject& camera = ChaseCamera(look);
     SceneObject& mapView = MapView(*city);
+    BuildRideMinimap(RideMapLinks{.mapView = mapView, .serviceStations = city->serviceStations});
     SceneObject& traffic = SceneObject::Create("TrafficData");
     traffic.AddComponent<packages::traffic::TrafficManager>();
 

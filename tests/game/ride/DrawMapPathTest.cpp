@@ -5,8 +5,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/ride/ActivePathObject.h"
 #include "game/ride/CustomerDestinationTarget.h"
 #include "game/ride/DrawMapPath.h"
+#include "game/ride/DrawMapPathOnStart.h"
 #include "game/ride/MapPositions.h"
 #include "game/world/ServiceStationNumber.h"
 #include "tests/engine/nav/NavFixture.h"
@@ -189,6 +193,58 @@ TEST_F(MapPositionsTest, TapOnEmptySpaceOrAnotherLayerKeepsTheTarget) {
     TapAt(Vec3(10, 1, 6));
     TapAt(Vec3(30, 0, 30));
     EXPECT_EQ(route->Target.Get(), target);
+}
+
+// The fixed-object variant walks the walkable area, so it may take the strip the road line avoids.
+TEST_F(DrawMapPathTest, OnStartVariantDrawsOverTheWalkableAreaAndLogsItsCorners) {
+    SceneObject& board = SceneObject::Create("Board");
+    board.transform.SetPosition(Vec3(10, 0, 0));
+    auto& onStart = board.AddComponent<game::DrawMapPathOnStart>();
+    auto& boardLine = board.AddComponent<engine::LineRenderer>();
+    onStart.line = boardLine;
+    SceneObject& end = SceneObject::Create("StripEnd");
+    end.transform.SetPosition(Vec3(16, 0, 0));
+    onStart.SetDestinationAtFirst(end);
+    EXPECT_EQ(onStart.trans.Get(), &end);
+    ASSERT_GE(boardLine.PositionCount(), 2);
+    EXPECT_LT(FlatDistance(boardLine.Positions().back(), Vec3(16, 0, 0)), 0.5f);
+    EXPECT_TRUE(engine::Log::Contains("Target Name : StripEnd Corners" + std::to_string(boardLine.PositionCount())));
+
+    // Redraws each frame only while asked to.
+    end.transform.SetPosition(Vec3(6, 0, 0));
+    Frames(1);
+    EXPECT_LT(FlatDistance(boardLine.Positions().back(), Vec3(16, 0, 0)), 0.5f);
+    onStart.DrawPath = true;
+    Frames(1);
+    EXPECT_LT(FlatDistance(boardLine.Positions().back(), Vec3(6, 0, 0)), 0.5f);
+}
+
+TEST_F(DrawMapPathTest, PathObjectShowsWhileThePickUpVolumeIsInside) {
+    SceneObject& zone = SceneObject::Create("Zone");
+    zone.transform.SetPosition(Vec3(0, 0, 50));
+    zone.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = Vec3(10.0f), .isTrigger = true});
+    SceneObject& shown = SceneObject::Create("Path");
+    shown.SetActive(false);
+    zone.AddComponent<game::ActivePathObject>().Path = shown;
+    auto volume = [&](const char* tag) -> SceneObject& {
+        SceneObject& v = SceneObject::Create(tag);
+        v.SetTag(tag);
+        v.transform.SetPosition(Vec3(0, 0, 80));
+        v.AddComponent<engine::Rigidbody>(engine::BodyDesc{.isKinematic = true});
+        v.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = Vec3(2.0f), .isTrigger = true});
+        return v;
+    };
+    SceneObject& other = volume("Player");
+    other.transform.SetPosition(Vec3(0, 0, 50));
+    Frames(3);
+    EXPECT_FALSE(shown.ActiveSelf()) << "only the pick-up controller counts";
+    SceneObject& pick = volume("PickController");
+    pick.transform.SetPosition(Vec3(0, 0, 50));
+    Frames(3);
+    EXPECT_TRUE(shown.ActiveSelf());
+    pick.transform.SetPosition(Vec3(0, 0, 80));
+    Frames(3);
+    EXPECT_FALSE(shown.ActiveSelf());
 }
 
 }  // namespace
