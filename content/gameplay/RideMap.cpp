@@ -17,8 +17,8 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec4;
 
-constexpr Vec2 kPanelSize{230.0f, 230.0f};
-constexpr Vec2 kPanelOffset{20.0f, -110.0f};  // below the coin and XP counters
+constexpr Vec2 kPanelSize{200.0f, 200.0f};
+constexpr Vec2 kPanelOffset{-20.0f, -100.0f};  // under the map, view and pause buttons
 constexpr float kShownMetres = 160.0f;
 constexpr Vec4 kBackground{0.12f, 0.14f, 0.18f, 0.8f};
 constexpr Vec4 kPlayerColour{0.2f, 0.8f, 1.0f, 1.0f};
@@ -68,13 +68,13 @@ private:
 SceneObject& BuildRideMinimap(const RideMapLinks& links) {
     SceneObject& canvas = MakeCanvas("MinimapCanvas", 3);
     const engine::Ref<SceneObject> mapView = links.mapView;
-    SceneObject& panel = MakeButton(canvas, "Minimap", "", Vec2(0.0f, 1.0f), kPanelSize,
+    SceneObject& panel = MakeButton(canvas, "Minimap", "", Vec2(1.0f, 1.0f), kPanelSize,
                                     [mapView] {
                                         if (mapView) mapView->SetActive(true);
                                     },
                                     kBackground);
     auto& rect = *panel.GetComponent<engine::RectTransform>();
-    rect.pivot = Vec2(0.0f, 1.0f);
+    rect.pivot = Vec2(1.0f, 1.0f);
     rect.anchoredPosition = kPanelOffset;
     auto& minimap = panel.AddComponent<packages::minimap::Minimap>(
         packages::minimap::MinimapDesc{.worldHalfSize = kShownMetres});
