@@ -46,6 +46,7 @@ std::string_view VirtualButtonFor(PadButton button) {
         case PadButton::Start: return "Pause";
         case PadButton::South: return "Camera";
         case PadButton::East: return "Back";
+        case PadButton::North: return "Horn";
         default: return {};
     }
 }
