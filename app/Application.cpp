@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Autopilot.h"
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
+#include "engine/platform/PreferenceStore.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
 
@@ -44,6 +46,11 @@ int Application::Run() {
     content::RegisterAll(runtime);
 
     std::string startScene;
+    if (options_.autopilot) {
+        // Career, as chosen in the menu, in the day city unless a scene is named.
+        engine::Prefs().SetInt("Mode", 1);
+        if (!options_.scene) options_.scene = "CityDay";
+    }
     if (options_.scene) {
         if (!runtime.scenes.FindDesc(*options_.scene)) {
             err_ << "pedicab: unknown scene \"" << *options_.scene << "\" (see --help)\n";
@@ -96,6 +103,7 @@ bool Application::TakeScreenshot(const std::filesystem::path& file) {
 int Application::RunFrames() {
     engine::Runtime& runtime = engine::Runtime::Current();
     const float dt = options_.frameLength;
+    if (options_.autopilot) return RunAutopilot(runtime, dt);
     if (options_.demo && !options_.frames) options_.frames = 600;
     if (!options_.frames && options_.script) return 0;
     if (!options_.frames) {
@@ -114,6 +122,29 @@ int Application::RunFrames() {
         out_ << "demo: " << *options_.frames << " frames, " << runtime.clock.time << " s of game time, scene \""
              << (active ? active->Name() : std::string("none")) << "\"\n";
         RideDemo(runtime, dt);
+    }
+    return 0;
+}
+
+int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
+    // Headless and unbounded it would never end, so it stops after three deliveries.
+    if (!options_.frames && !options_.deliveries) options_.deliveries = 3;
+    Autopilot pilot(runtime, out_);
+    const double startTime = runtime.clock.time;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; (!options_.frames || i < *options_.frames) && !runtime.QuitRequested(); ++i) {
+        if (options_.deliveries && pilot.Deliveries() >= *options_.deliveries) break;
+        pilot.Step(dt);
+        runtime.Frame(dt);
+    }
+    pilot.Release();
+    const double game = runtime.clock.time - startTime;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    out_ << "autopilot: " << pilot.Deliveries() << " deliveries in " << static_cast<int>(game)
+         << " s of game time, " << static_cast<int>(game / std::max(wall, 1e-6)) << " game seconds per wall second\n";
+    if (options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
+        err_ << "autopilot: only " << pilot.Deliveries() << " of " << *options_.deliveries << " deliveries\n";
+        return 1;
     }
     return 0;
 }
@@ -142,6 +173,8 @@ int Application::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;
+    std::unique_ptr<Autopilot> pilot;
+    if (options_.autopilot) pilot = std::make_unique<Autopilot>(runtime, out_);
     while (!runtime.QuitRequested() && (!options_.frames || frames < *options_.frames)) {
         presentation_->Pump();
         if (runtime.QuitRequested()) break;
@@ -149,6 +182,7 @@ int Application::RunWindowed() {
         // A long stall (a window drag, a breakpoint) counts as one slow frame, not a jump.
         const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
         last = now;
+        if (pilot) pilot->Step(dt);
         runtime.Frame(dt);
         presentation_->Present();
         ++frames;

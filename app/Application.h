@@ -25,6 +25,7 @@ private:
     int RunFrames();
     int RunWindowed();
     void RideDemo(engine::Runtime& runtime, float dt);
+    int RunAutopilot(engine::Runtime& runtime, float dt);
     bool TakeScreenshot(const std::filesystem::path& file);
     CommandLineOptions options_;
     std::ostream& out_;

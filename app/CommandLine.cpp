@@ -40,6 +40,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.dumpTree = true;
         } else if (flag == "--demo") {
             o.demo = true;
+        } else if (flag == "--autopilot") {
+            o.autopilot = true;
+        } else if (flag == "--deliveries") {
+            int n = 0;
+            if (!value(v)) return fail("--deliveries needs a number of deliveries");
+            if (!ParseNumber(v, n) || n < 1) return fail("--deliveries takes a whole number of 1 or more, not \"" + v + "\"");
+            o.deliveries = n;
         } else if (flag == "--frames") {
             int n = 0;
             if (!value(v)) return fail("--frames needs a number of frames");
@@ -88,7 +95,9 @@ std::string HelpText() {
            "  --script FILE       play a script of commands, exit 1 at the first unmet expectation\n"
            "  --screenshot FILE   write a PNG of the last frame at the end (after --frames)\n"
            "  --dump-tree         print the scene tree at the end\n"
-           "  --demo              play the headless demo\n";
+           "  --demo              play the headless demo\n"
+           "  --autopilot         drive career rides in \"CityDay\" (or --scene) through the player's controls\n"
+           "  --deliveries N      with --autopilot: stop after N deliveries (3 when headless without --frames)\n";
 }
 
 }  // namespace app

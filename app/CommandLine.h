@@ -14,6 +14,8 @@ struct CommandLineOptions {
     bool headless = false;
     bool dumpTree = false;
     bool demo = false;
+    bool autopilot = false;          // career rides driven through the player's controls
+    std::optional<int> deliveries;  // the autopilot stops after this many
     std::optional<int> frames;
     float frameLength = 1.0f / 60.0f;  // seconds
     std::uint64_t seed = 1;
