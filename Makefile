@@ -21,8 +21,8 @@ play: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
 		$(BUILD)/app/pedicab; \
 	else \
-		echo "no display: running the headless demo"; \
-		$(BUILD)/app/pedicab --headless --demo --data-dir $(DEMO_DATA); \
+		echo "no display: the headless demo, the autopilot riding three deliveries"; \
+		$(BUILD)/app/pedicab --headless --autopilot --data-dir $(DEMO_DATA); \
 	fi
 
 test: build
