@@ -103,19 +103,24 @@ MeshCache::Entry& MeshCache::Lookup(const MeshRef& mesh) {
         return entry;
     }
     GpuMesh& gpu = entry.gpu;
-    glGenBuffers(1, &gpu.vertexBuffer);
-    glGenBuffers(1, &gpu.indexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    UploadLitGeometry(vertices, indices, gpu.vertexArray, gpu.vertexBuffer, gpu.indexBuffer, gpu.indexCount);
+    mesh->Bounds(gpu.boundsMin, gpu.boundsMax);
+    return entry;
+}
+
+void UploadLitGeometry(const std::vector<LitVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                       GLuint& vertexArray, GLuint& vertexBuffer, GLuint& indexBuffer, GLsizei& indexCount) {
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LitVertex)), vertices.data(),
                  GL_STATIC_DRAW);
-    gpu.vertexArray = MakeLitVertexArray(gpu.vertexBuffer, gpu.indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    vertexArray = MakeLitVertexArray(vertexBuffer, indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gpu.indexCount = static_cast<GLsizei>(indices.size());
-    mesh->Bounds(gpu.boundsMin, gpu.boundsMax);
-    return entry;
+    indexCount = static_cast<GLsizei>(indices.size());
 }
 
 const GpuMesh* MeshCache::Get(const MeshRef& mesh) {

@@ -21,6 +21,10 @@ struct LitVertex {
 // Vertex array with the lit layout on `vbo`, indices on `ibo` (both bound to it).
 GLuint MakeLitVertexArray(GLuint vbo, GLuint ibo);
 
+// Copies lit geometry into new GPU buffers with their vertex array, filling the four handles.
+void UploadLitGeometry(const std::vector<LitVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                       GLuint& vertexArray, GLuint& vertexBuffer, GLuint& indexBuffer, GLsizei& indexCount);
+
 // Appends `mesh` (moved by `transform`) as lit vertices and indices, with normals made from
 // the triangles when it has none; false with `reason` set when it cannot be drawn.
 bool AppendLitGeometry(const Mesh& mesh, const Mat4& transform, std::vector<LitVertex>& vertices,

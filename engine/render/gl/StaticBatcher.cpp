@@ -136,17 +136,8 @@ void StaticBatcher::Rebuild() {
             batches_.erase(key);
             continue;
         }
-        glGenBuffers(1, &batch.vertexBuffer);
-        glGenBuffers(1, &batch.indexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LitVertex)), vertices.data(),
-                     GL_STATIC_DRAW);
-        batch.vertexArray = MakeLitVertexArray(batch.vertexBuffer, batch.indexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        batch.indexCount = static_cast<GLsizei>(indices.size());
+        UploadLitGeometry(vertices, indices, batch.vertexArray, batch.vertexBuffer, batch.indexBuffer,
+                          batch.indexCount);
     }
     dirty_.clear();
 }
