@@ -95,14 +95,21 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
     return current + toTarget / distance * maxDistance;
 }
 
+namespace {
+// The spring's stiffness for `smoothTime` and its decay over one step of `deltaTime`.
+float SpringDecay(float smoothTime, float deltaTime, float& omega) {
+    omega = 2.0f / std::max(0.0001f, smoothTime);
+    const float x = omega * deltaTime;
+    return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+}  // namespace
+
 // Game Programming Gems 4, 1.10: the exponential decay of a critically damped spring,
 // approximated by a polynomial that is exact enough for any step a frame can take.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float omega = 0.0f;
+    const float decay = SpringDecay(smoothTime, deltaTime, omega);
     const float change = current - target;
     const float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
@@ -117,10 +124,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float omega = 0.0f;
+    const float decay = SpringDecay(smoothTime, deltaTime, omega);
     const Vec3 change = current - target;
     const Vec3 temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;

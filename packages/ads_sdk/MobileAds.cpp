@@ -127,6 +127,12 @@ bool MobileAds::LoadSimulationFile(const std::string& path) {
     return true;
 }
 
+std::string MobileAds::LoadFailure(const std::string& adUnitId) {
+    if (adUnitId.empty()) return "Invalid ad unit id";
+    const AdNetworkSimulation network = Simulation();
+    return network.fill ? std::string() : network.failureMessage;
+}
+
 void MobileAds::WaitForPendingEvents() { SdkThread::Get().WaitIdle(); }
 
 }  // namespace packages::ads_sdk

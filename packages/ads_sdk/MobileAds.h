@@ -82,6 +82,8 @@ public:
     // Bad fields write one log line each and keep the current values.
     static void SetSimulation(const AdNetworkSimulation& simulation);
     static AdNetworkSimulation Simulation();
+    // Why a load of `adUnitId` fails under the current simulation; empty when it fills.
+    static std::string LoadFailure(const std::string& adUnitId);
     // Reads the simulation from a JSON file ("fill", "failureMessage", "loadMilliseconds",
     // "videoMilliseconds", "showFails", "showFailureMessage", "playback": "finish" | "skip" |
     // "manual"); a missing file keeps the current values, a malformed one writes one log line

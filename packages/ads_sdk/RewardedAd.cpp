@@ -69,9 +69,7 @@ void RewardedAd::LoadAd(const AdRequest& /*request*/) {
         generation = ++state_->loadGeneration;
     }
     const AdNetworkSimulation network = MobileAds::Simulation();
-    std::string failure;
-    if (adUnitId_.empty()) failure = "Invalid ad unit id";
-    else if (!network.fill) failure = network.failureMessage;
+    const std::string failure = MobileAds::LoadFailure(adUnitId_);
     std::shared_ptr<State> state = state_;
     SdkThread::Get().Post(
         [state, generation, failure] {
