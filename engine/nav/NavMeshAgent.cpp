@@ -13,6 +13,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshImpl.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 namespace {
@@ -250,6 +251,10 @@ void NavMeshAgent::Update() {
     }
     if (state_->replan) Plan();
     Move(Time::DeltaTime());
+    // The agent, not gravity, decides where a dynamic body on it goes: without this the
+    // fall speed of every frame's steps adds up and the body drops through the ground
+    // the moment the agent stops moving it.
+    if (Rigidbody* body = GetComponent<Rigidbody>(); body && !body->IsKinematic()) body->SetVelocity(velocity_);
 }
 
 void NavMeshAgent::Move(float dt) {

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PreferenceStore.h"
@@ -75,6 +76,10 @@ void MakePedestrian(engine::SceneObject& customer) {
     if (auto* agent = customer.GetComponent<engine::NavMeshAgent>()) {
         agent->SetAreaMask(1);
         agent->SetEnabled(true);
+        // One who stepped off onto the road starts from the nearest pavement, where pedestrians walk.
+        constexpr float kPavementSearch = 5.0f;  // metres
+        if (auto hit = engine::NavMesh::Current().SamplePosition(customer.transform.Position(), kPavementSearch, 1))
+            agent->Warp(hit->position);
     }
     if (auto* follower = customer.GetComponent<packages::traffic::CharacterPathFollower>()) follower->SetEnabled(true);
     if (auto* mover = customer.GetComponent<packages::traffic::ThirdPersonMover>()) mover->SetEnabled(true);

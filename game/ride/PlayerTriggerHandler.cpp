@@ -211,6 +211,12 @@ void PlayerTriggerHandler::PickUp(engine::SceneObject& zone) {
     zone.SetActive(false);
     SetGaugeShown(false);
     if (rb) rb->SetKinematic(true);
+    // The customer walks through the held vehicle rather than into it: the navigation has no
+    // obstacle cut round the vehicle, so one who starts beside it would push against it forever.
+    if (data->rb) {
+        data->rb->SetKinematic(true);
+        data->rb->SetUseGravity(false);
+    }
     if (data->TaxiCall) data->TaxiCall->Stop();
     if (carpoints) SetObjectActive(carpoints->PointsController, false);
     data->target = doorPosition;

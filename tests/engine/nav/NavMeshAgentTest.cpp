@@ -9,6 +9,8 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "tests/engine/nav/NavFixture.h"
 
@@ -61,6 +63,28 @@ TEST_F(NavMeshAgentTest, ReachesItsDestinationAndStops) {
     Frames(30, kDt);
     EXPECT_EQ(agent.ObjectTransform().Position(), there);
     EXPECT_TRUE(agent.HasArrived());
+}
+
+// A walker with a body of its own (a customer): gravity must not pile up speed while the
+// agent carries it, or it drops through a thin pavement the moment it stops.
+TEST_F(NavMeshAgentTest, CarriesADynamicBodyWithoutBuildingUpFallSpeed) {
+    constexpr float kPavement = 0.15f;
+    engine::SceneObject& pavement = Floor("Pavement", Vec3(0, kPavement, 0), 30, 6);
+    pavement.AddComponent<engine::BoxCollider>(
+        engine::BoxColliderDesc{.size = {30.0f, kPavement, 6.0f}, .center = {0.0f, -kPavement * 0.5f, 0.0f}});
+    NavMeshAgent& agent = Agent(Vec3(-10, kPavement, 0), NavAgentDesc{.speed = 3.0f, .acceleration = 6.0f});
+    auto& body = agent.Object().AddComponent<engine::Rigidbody>(engine::BodyDesc{
+        .mass = 70.0f, .constraints = {.freezePosition = glm::bvec3(false), .freezeRotation = glm::bvec3(true)}});
+    agent.Object().AddComponent<engine::CapsuleCollider>(
+        engine::CapsuleColliderDesc{.radius = 0.3f, .height = 1.8f, .center = {0.0f, 1.0f, 0.0f}});
+    ASSERT_TRUE(agent.SetDestination(Vec3(10, kPavement, 0)));
+    WalkUntilArrived(agent, 15.0f);
+    ASSERT_TRUE(agent.HasArrived());
+    EXPECT_GT(body.Velocity().y, -1.0f);
+
+    Frames(120, kDt);
+    EXPECT_NEAR(agent.ObjectTransform().Position().y, kPavement, 0.05f);
+    EXPECT_NEAR(agent.ObjectTransform().Position().x, 10.0f, 0.1f);
 }
 
 TEST_F(NavMeshAgentTest, SpeedsUpAtItsAcceleration) {

@@ -6,6 +6,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/render/Mesh.h"
 #include "packages/analytics/Analytics.h"
 #include "tests/game/ride/RideTestScene.h"
 
@@ -465,6 +467,25 @@ TEST_F(RideFixture, ACustomerAtTheExitPointCollapsesTheRouteAndWalksOffAsAPedest
     EXPECT_TRUE(customer.GetComponent<packages::traffic::CharacterPathFollower>()->Enabled());
     EXPECT_TRUE(customer.GetComponent<packages::traffic::ThirdPersonMover>()->Enabled());
     EXPECT_TRUE(Ride().PickPoints->ActiveSelf());
+}
+
+TEST_F(RideFixture, ACustomerLeftOnTheRoadWalksOffFromTheNearestPavement) {
+    LoadRide();
+    SceneObject& pavement = SceneObject::Create("Pavement");
+    pavement.transform.SetPosition(engine::Vec3(8, 0, 3));
+    pavement.AddComponent<engine::MeshFilter>(engine::Mesh::Plane(4.0f, 4.0f));
+    pavement.AddComponent<engine::NavMeshSource>(engine::NavSourceDesc{.area = engine::NavArea::Walkable});
+    Frames(1);
+    SceneObject& customer = Spawner().characters[0].Instantiate(engine::Vec3(3, 0, 3));
+    GamePlayScript::_currentCustomer = customer;
+    Frames(1);
+    customer.GetComponent<game::CustomerData>()->StartRoutine(Ride().CustomerReachedRoutine());
+    Frames(2);
+    auto* agent = customer.GetComponent<engine::NavMeshAgent>();
+    EXPECT_TRUE(agent->IsOnNavMesh());
+    const float x = customer.transform.Position().x;
+    EXPECT_GE(x, 6.0f) << "on the pavement, 3 m from where it stepped off";
+    EXPECT_LE(x, 10.0f);
 }
 
 TEST_F(RideFixture, ResettingTheVehicleAbandonsThePickUp) {

@@ -111,9 +111,12 @@ TEST_F(TriggerFixture, AFullGaugeAtACustomerPicksItUp) {
     engine::Collider& zone = Customer("Nora");
     SceneObject& customer = zone.Object().transform.Parent()->Object();
     auto* data = customer.GetComponent<game::CustomerData>();
+    data->rb = customer.AddComponent<engine::Rigidbody>(engine::BodyDesc{.mass = 70.0f});
     handler->OnTriggerEnter(zone);
     Stay(zone, 20, 0.0f);
     EXPECT_TRUE(PlayerTriggerHandler::pickCustomer);
+    // It walks through the held vehicle to the door instead of pushing against it.
+    EXPECT_TRUE(data->rb->IsKinematic());
     EXPECT_EQ(handler->customer.Get(), &customer);
     EXPECT_EQ(game::GamePlayScript::_currentCustomer.Get(), &customer);
     EXPECT_EQ(game::GamePlayScript::clientRequirement.Get(), customer.GetComponent<game::ClientRequirement>());
