@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ads/AdServices.h"
 #include "content/city/CityBuilder.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/core/SceneObject.h"
@@ -22,6 +23,8 @@ void BuildCityScene(const char* name, CityLook look) {
     game::VehicleSelection::nightenv = look == CityLook::Night;
 
     const CityObjects city = BuildCity(SharedCityLayout(), look);
+    // A ride started here, not from the menu, still offers its videos.
+    BuildAdServices(engine::SceneObject::Create("AdsManager"));
 
     // Seen until the ride scene takes over: a view over the rooftops behind the loading canvas.
     engine::SceneObject& cam = engine::SceneObject::Create("LoadingCamera");

@@ -1,5 +1,6 @@
 #include "content/scenes/MainMenuScene.h"
 
+#include "content/ads/AdServices.h"
 #include "content/sound/SoundManagerObject.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/core/SceneObject.h"
@@ -13,6 +14,7 @@ engine::SceneDesc MainMenuSceneDesc() {
                 engine::SceneObject& db = engine::SceneObject::Create("DatabaseManager");
                 db.AddComponent<game::DatabaseManager>();
                 BuildSoundManager(engine::SceneObject::Create("SoundManager"));
+                BuildAdServices(engine::SceneObject::Create("AdsManager"));
                 engine::SceneObject& canvas = MakeCanvas("Canvas");
                 MakePanel(canvas, "Background", {0.16f, 0.45f, 0.62f, 1.0f});
                 MakeLabel(canvas, "Title", "pedicab", 80, {0.5f, 0.75f}, {900, 120});

@@ -11,6 +11,7 @@
 #include "game/ads/AdEventQueue.h"
 #include "game/ads/AdToast.h"
 #include "game/ads/Data_Nal.h"
+#include "packages/ads_sdk/AdOverlay.h"
 
 namespace game {
 
@@ -76,6 +77,8 @@ void AdMob_Nal::Start() {
     MobileAds::LoadSimulationFile((engine::DataFolder::Resolve(rt.DataFolder()) / kSimulationFile).string());
     MobileAds::SetiOSAppPauseOnBackground(true);
     MobileAds::Initialize(appId);
+    // The SDK draws its full-screen videos over the game from here on.
+    packages::ads_sdk::AdOverlay::Ensure();
     Object().DontDestroyOnLoad();
     adPosition = ToAdPosition(bannerPosition);
     adSize = ToAdSize(bannerSize);

@@ -20,9 +20,24 @@ struct RewardedAd::State {
     bool showing = false;  // the overlay is up
     bool ended = false;    // earned or closed already: later controls do nothing
     Clock::time_point countdownEnd{};
+    std::string adUnitId;  // for handles from ShowingNow()
 };
 
 namespace {
+
+// The one video on screen; a full-screen advert covers any other.
+std::mutex showingMutex;
+std::weak_ptr<RewardedAd::State> showingState;
+
+void SetShowing(const std::shared_ptr<RewardedAd::State>& state) {
+    std::lock_guard lock(showingMutex);
+    showingState = state;
+}
+
+void ClearShowing(const std::shared_ptr<RewardedAd::State>& state) {
+    std::lock_guard lock(showingMutex);
+    if (showingState.lock() == state) showingState.reset();
+}
 
 // Fires one handler on the SDK's thread, taking it under the lock and calling it outside.
 template <typename Pick, typename... Args>
@@ -42,6 +57,7 @@ void End(const std::shared_ptr<RewardedAd::State>& state, bool earned) {
             state->ended = true;
             state->showing = false;
         }
+        ClearShowing(state);
         if (earned) Fire(state, [](const RewardedAdEvents& e) { return e.userEarnedReward; }, Reward{});
         Fire(state, [](const RewardedAdEvents& e) { return e.closed; });
     });
@@ -51,7 +67,11 @@ void End(const std::shared_ptr<RewardedAd::State>& state, bool earned) {
 
 RewardedAd::RewardedAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)), state_(std::make_shared<State>()) {}
 
+RewardedAd::RewardedAd(std::string adUnitId, std::shared_ptr<State> state)
+    : adUnitId_(std::move(adUnitId)), state_(std::move(state)), owner_(false) {}
+
 RewardedAd::~RewardedAd() {
+    if (!owner_) return;
     // Pending SDK tasks keep the state alive; the handlers go now so nothing they hold outlives us.
     std::lock_guard lock(state_->mutex);
     state_->events = {};
@@ -96,6 +116,7 @@ void RewardedAd::Show() {
         else {
             state->shown = true;
             state->showing = true;
+            state->adUnitId = adUnitId_;
             state->countdownEnd = Clock::now() + std::chrono::milliseconds(network.videoMilliseconds);
         }
     }
@@ -104,6 +125,7 @@ void RewardedAd::Show() {
             [state, failure] { Fire(state, [](const RewardedAdEvents& e) { return e.failedToShow; }, failure); });
         return;
     }
+    SetShowing(state);
     SdkThread::Get().Post([state] { Fire(state, [](const RewardedAdEvents& e) { return e.opening; }); });
     switch (network.playback) {
         case RewardedPlayback::Finish:
@@ -130,6 +152,22 @@ void RewardedAd::Close() {
         if (!state_->showing || Clock::now() < state_->countdownEnd) return;
     }
     End(state_, true);
+}
+
+std::unique_ptr<RewardedAd> RewardedAd::ShowingNow() {
+    std::shared_ptr<State> state;
+    {
+        std::lock_guard lock(showingMutex);
+        state = showingState.lock();
+    }
+    if (!state) return nullptr;
+    std::string id;
+    {
+        std::lock_guard lock(state->mutex);
+        if (!state->showing) return nullptr;
+        id = state->adUnitId;
+    }
+    return std::unique_ptr<RewardedAd>(new RewardedAd(std::move(id), std::move(state)));
 }
 
 bool RewardedAd::IsLoaded() const {

@@ -46,6 +46,10 @@ public:
     // The overlay's close control after the countdown: earned, then closed.
     void Close();
 
+    // The video whose overlay is up, if any: a handle on that same video, so its controls
+    // work; dropping the handle leaves the video as it is.
+    static std::unique_ptr<RewardedAd> ShowingNow();
+
     bool IsLoaded() const;
     // The overlay is up.
     bool IsShowing() const;
@@ -56,8 +60,11 @@ public:
     struct State;
 
 private:
+    RewardedAd(std::string adUnitId, std::shared_ptr<State> state);
+
     std::string adUnitId_;
     std::shared_ptr<State> state_;
+    bool owner_ = true;  // the handle the game made, not one from ShowingNow()
 };
 
 }  // namespace packages::ads_sdk

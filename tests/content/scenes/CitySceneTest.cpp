@@ -3,14 +3,20 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/ads/AdServices.h"
 #include "content/city/CityBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "game/ads/AdMob_Nal.h"
+#include "game/ads/Data_Nal.h"
+#include "game/ads/RewardedAdsController.h"
 #include "game/frontend/LoadNextScene.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/SpawnHandler.h"
+#include "packages/ads_sdk/AdOverlay.h"
+#include "packages/ads_sdk/MobileAds.h"
 #include "packages/bike_physics/BicycleCamera.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -52,6 +58,25 @@ TEST_P(CityScene, ShowsItsLoadingViewUntilTheRideSceneIsOnTopAndStarted) {
     EXPECT_FALSE(loader->CanvasObj->ActiveInHierarchy());
     EXPECT_TRUE(loader->Env->ActiveInHierarchy());
     EXPECT_TRUE(game::GamePlayScript::_instance);
+}
+
+TEST_P(CityScene, HoldsTheAdvertServicesOnceForTheWholeRun) {
+    Rt().scenes.LoadNow(GetParam().scene);
+    Frames(10);
+    game::AdMob_Nal* facade = game::AdMob_Nal::instance.Get();
+    ASSERT_NE(facade, nullptr);
+    EXPECT_TRUE(game::RewardedAdsController::Instance);
+    EXPECT_TRUE(game::Data_Nal::instance);
+    EXPECT_TRUE(packages::ads_sdk::AdOverlay::instance);
+    EXPECT_TRUE(packages::ads_sdk::MobileAds::IsInitialized());
+    EXPECT_EQ(packages::ads_sdk::MobileAds::AppId(), content::ad_settings::kAppId);
+    EXPECT_TRUE(game::AdMob_Nal::rewardedAd) << "the first video loads at start-up";
+
+    Rt().scenes.LoadNow(GetParam().scene);
+    Frames(10);
+    EXPECT_EQ(game::AdMob_Nal::instance.Get(), facade);
+    EXPECT_EQ(Rt().FindObjectsOfType<game::AdMob_Nal>(true).size(), 1u);
+    EXPECT_EQ(Rt().FindObjectsOfType<game::RewardedAdsController>(true).size(), 1u);
 }
 
 TEST_P(CityScene, TellsTheRideWhichCityItIsWithTheSkyToMatch) {

@@ -1,0 +1,95 @@
+#include "packages/ads_sdk/AdOverlay.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "packages/ads_sdk/RewardedAd.h"
+
+namespace packages::ads_sdk {
+
+namespace {
+
+engine::Text& Label(engine::SceneObject& parent, std::string name, std::string text, int size, engine::Vec2 anchor,
+                    engine::Vec2 box) {
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddComponent<engine::RectTransform>().Place(anchor, box);
+    auto& t = o.AddComponent<engine::Text>(std::move(text));
+    t.fontSize = size;
+    t.alignment = engine::TextAlignment::MiddleCenter;
+    t.raycastTarget = false;
+    return t;
+}
+
+// A control of the showing video; the handle is taken when pressed, so a video that has
+// just ended is left alone.
+engine::SceneObject& Control(engine::SceneObject& parent, std::string name, std::string label, engine::Vec2 anchor,
+                             void (RewardedAd::*press)()) {
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddComponent<engine::RectTransform>().Place(anchor, {220.0f, 70.0f});
+    o.AddComponent<engine::Image>().color = {0.25f, 0.25f, 0.28f, 1.0f};
+    o.AddComponent<engine::Button>().onClick.AddListener([press] {
+        if (std::unique_ptr<RewardedAd> video = RewardedAd::ShowingNow()) ((*video).*press)();
+    });
+    Label(o, "Label", std::move(label), 30, {0.5f, 0.5f}, {220.0f, 70.0f});
+    return o;
+}
+
+}  // namespace
+
+AdOverlay& AdOverlay::Ensure() {
+    if (AdOverlay* overlay = instance.Get()) return *overlay;
+    engine::SceneObject& o = engine::SceneObject::Create("AdOverlay");
+    o.DontDestroyOnLoad();
+    return o.AddComponent<AdOverlay>();
+}
+
+std::string AdOverlay::CountdownText(int millisecondsLeft) {
+    if (millisecondsLeft <= 0) return "Reward earned";
+    const int seconds = (millisecondsLeft + 999) / 1000;
+    return "Reward in " + std::to_string(seconds) + " s";
+}
+
+void AdOverlay::OnCreate() {
+    if (!instance) instance = this;
+    Build();
+}
+
+void AdOverlay::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void AdOverlay::Build() {
+    Object().AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
+    engine::SceneObject& screen = Object().CreateChild("AdScreen");
+    screen.AddComponent<engine::RectTransform>().StretchToParent();
+    // Opaque enough to read as an advert, and it takes every touch meant for the game.
+    screen.AddComponent<engine::Image>().color = {0.03f, 0.03f, 0.05f, 0.96f};
+    Label(screen, "Title", "Advertisement", 64, {0.5f, 0.7f}, {900.0f, 90.0f});
+    Label(screen, "Body", "A sponsored video is playing", 32, {0.5f, 0.58f}, {900.0f, 60.0f});
+    countdown_ = Label(screen, "Countdown", CountdownText(0), 40, {0.5f, 0.45f}, {600.0f, 60.0f});
+    skip_ = Control(screen, "Skip", "Skip", {0.88f, 0.9f}, &RewardedAd::Skip);
+    close_ = Control(screen, "Close", "Close", {0.88f, 0.9f}, &RewardedAd::Close);
+    screen.SetActive(false);
+    screen_ = screen;
+}
+
+void AdOverlay::Update() {
+    if (!screen_) return;
+    const std::unique_ptr<RewardedAd> video = RewardedAd::ShowingNow();
+    screen_->SetActive(video != nullptr);
+    if (!video) return;
+    const int left = video->MillisecondsLeft();
+    if (countdown_) countdown_->text = CountdownText(left);
+    // Skipping is offered until the reward is due; then only closing, which pays.
+    if (skip_) skip_->SetActive(left > 0);
+    if (close_) close_->SetActive(left <= 0);
+}
+
+}  // namespace packages::ads_sdk

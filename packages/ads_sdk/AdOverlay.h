@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace packages::ads_sdk {
+
+// The full-screen overlay of a rewarded video, as the SDK draws it over the game: a
+// countdown to the reward, a skip control, and a close control once the countdown is out.
+// It covers every canvas of the game while a video shows and is hidden otherwise.
+class AdOverlay : public engine::Behaviour {
+public:
+    inline static engine::Ref<AdOverlay> instance;
+
+    static constexpr int kSortingOrder = 10000;  // above every canvas of the game
+
+    // The overlay, made on first use on an object that survives scene loads.
+    static AdOverlay& Ensure();
+
+    // The countdown's text for `millisecondsLeft`: whole seconds, rounded up.
+    static std::string CountdownText(int millisecondsLeft);
+
+    void Update() override;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void Build();
+
+    engine::Ref<engine::SceneObject> screen_;
+    engine::Ref<engine::Text> countdown_;
+    engine::Ref<engine::SceneObject> skip_;
+    engine::Ref<engine::SceneObject> close_;
+};
+
+}  // namespace packages::ads_sdk

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "packages/ads_sdk/AdOverlay.h"
+#include "packages/ads_sdk/MobileAds.h"
+#include "packages/ads_sdk/RewardedAd.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+using packages::ads_sdk::AdNetworkSimulation;
+using packages::ads_sdk::AdOverlay;
+using packages::ads_sdk::AdRequest;
+using packages::ads_sdk::MobileAds;
+using packages::ads_sdk::RewardedAd;
+using packages::ads_sdk::RewardedAdEvents;
+using packages::ads_sdk::RewardedPlayback;
+
+class AdOverlayTest : public testsupport::RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        MobileAds::WaitForPendingEvents();
+        overlay = &AdOverlay::Ensure();
+    }
+    void TearDown() override {
+        MobileAds::WaitForPendingEvents();
+        MobileAds::SetSimulation(AdNetworkSimulation{});
+        RuntimeFixture::TearDown();
+    }
+    // A manual video with a countdown of `milliseconds`, loaded and shown, counting what it raises.
+    void ShowVideo(int milliseconds) {
+        MobileAds::SetSimulation(
+            AdNetworkSimulation{.loadMilliseconds = 1, .videoMilliseconds = milliseconds, .playback = RewardedPlayback::Manual});
+        ad = std::make_unique<RewardedAd>("unit");
+        RewardedAdEvents events;
+        events.userEarnedReward = [this](const packages::ads_sdk::Reward&) { ++earned; };
+        events.closed = [this] { ++closed; };
+        ad->SetEvents(std::move(events));
+        ad->LoadAd(AdRequest::Builder().Build());
+        MobileAds::WaitForPendingEvents();
+        ad->Show();
+    }
+    engine::SceneObject& Part(const std::string& path) {
+        engine::Transform* found = overlay->ObjectTransform().Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found->Object();
+    }
+    bool Shown(const std::string& path) { return Part(path).ActiveInHierarchy(); }
+
+    AdOverlay* overlay = nullptr;
+    std::unique_ptr<RewardedAd> ad;
+    std::atomic<int> earned{0};
+    std::atomic<int> closed{0};
+};
+
+TEST_F(AdOverlayTest, CoversEveryCanvasOnlyWhileAVideoShows) {
+    Frames(1);
+    EXPECT_FALSE(Shown("AdScreen"));
+    EXPECT_GT(overlay->GetComponent<engine::Canvas>()->sortingOrder, 1000);
+    EXPECT_EQ(&overlay->Object().OwnerScene(), &Rt().scenes.Persistent());
+
+    ShowVideo(60000);
+    Frames(1);
+    ASSERT_TRUE(Shown("AdScreen"));
+    EXPECT_EQ(Part("AdScreen/Countdown").GetComponent<engine::Text>()->text, "Reward in 60 s");
+    EXPECT_TRUE(Shown("AdScreen/Skip"));
+    EXPECT_FALSE(Shown("AdScreen/Close"));
+}
+
+TEST_F(AdOverlayTest, SkipEndsTheVideoWithoutTheReward) {
+    ShowVideo(60000);
+    Frames(1);
+    ASSERT_TRUE(Part("AdScreen/Skip").GetComponent<engine::Button>()->Click());
+    MobileAds::WaitForPendingEvents();
+    Frames(1);
+    EXPECT_EQ(closed.load(), 1);
+    EXPECT_EQ(earned.load(), 0);
+    EXPECT_FALSE(Shown("AdScreen"));
+}
+
+TEST_F(AdOverlayTest, OnceTheCountdownIsOutCloseEarnsTheReward) {
+    ShowVideo(0);
+    Frames(1);
+    EXPECT_FALSE(Shown("AdScreen/Skip"));
+    ASSERT_TRUE(Shown("AdScreen/Close"));
+    EXPECT_EQ(Part("AdScreen/Countdown").GetComponent<engine::Text>()->text, "Reward earned");
+    ASSERT_TRUE(Part("AdScreen/Close").GetComponent<engine::Button>()->Click());
+    MobileAds::WaitForPendingEvents();
+    Frames(1);
+    EXPECT_EQ(earned.load(), 1);
+    EXPECT_EQ(closed.load(), 1);
+    EXPECT_FALSE(Shown("AdScreen"));
+}
+
+TEST_F(AdOverlayTest, EnsureMakesOneOverlay) {
+    EXPECT_EQ(&AdOverlay::Ensure(), overlay);
+    EXPECT_EQ(Rt().FindObjectsOfType<AdOverlay>(true).size(), 1u);
+}
+
+TEST(AdOverlayCountdown, RoundsUpToWholeSeconds) {
+    struct Case {
+        int milliseconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{5000, "Reward in 5 s"}, Case{4001, "Reward in 5 s"}, Case{4000, "Reward in 4 s"},
+                          Case{1, "Reward in 1 s"}, Case{0, "Reward earned"}})
+        EXPECT_EQ(AdOverlay::CountdownText(c.milliseconds), c.text) << c.milliseconds;
+}
+
+}  // namespace
