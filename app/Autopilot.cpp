@@ -24,6 +24,7 @@ constexpr float kCruise = 24.0f;       // speedometer units; the speeding line i
 constexpr float kCornerSpeed = 9.0f;   // speedometer units
 constexpr float kLookAhead = 6.0f;     // metres
 constexpr float kReached = 3.0f;       // metres to a corner that counts as passed
+constexpr float kRoadSearch = 6.0f;    // metres from the taxi to the road it plans from
 constexpr float kStuckAfter = 2.5f;    // seconds of game time
 constexpr float kBackOut = 1.5f;       // seconds of game time
 constexpr float kNoProgress = 30.0f;   // seconds of game time
@@ -164,7 +165,11 @@ void Autopilot::PlanTo(Vec3 goal) {
     if (!taxi) return;
     const Vec3 from = taxi->transform.Position();
     engine::NavMesh& mesh = engine::NavMesh::Current();
-    engine::NavPath road = mesh.CalculatePath(from, goal, engine::NavMesh::AreaMask("Road"));
+    // A taxi with a wheel on the pavement plans from the nearest road, as a rider would steer back.
+    const int roadMask = engine::NavMesh::AreaMask("Road");
+    const auto onRoad = mesh.SamplePosition(from, kRoadSearch, roadMask);
+    engine::NavPath road;
+    if (onRoad) road = mesh.CalculatePath(onRoad->position, goal, roadMask);
     if (road.CornerCount() < 2) road = mesh.CalculatePath(from, goal, engine::NavMesh::kAllAreas);
     path_ = road.corners;
     // Off the mesh the straight line is the plan.
