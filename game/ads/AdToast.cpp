@@ -1,6 +1,7 @@
 #include "game/ads/AdToast.h"
 
 #include "engine/core/Log.h"
+#include "packages/toast/Toast.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void AdToast::Show(const std::string& text) {
     last = text;
     ++count;
     engine::Log::Info("Toast", text);
+    packages::toast::Toast::Show(text);
 }
 
 const std::string& AdToast::Last() { return last; }

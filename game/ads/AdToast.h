@@ -4,8 +4,8 @@
 
 namespace game {
 
-// The short on-screen messages around adverts. Until a toast package sits behind it, a
-// message is written to the log and kept as the last one shown.
+// The short on-screen messages around adverts: shown by the toast package, written to the
+// log, and kept as the last one shown.
 class AdToast {
 public:
     // Shows `text` briefly.
