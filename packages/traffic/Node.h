@@ -31,6 +31,14 @@ public:
     bool trafficNode = false;                                // a node at a junction
     engine::Vec3 directionLookAt{0.0f};                      // facing direction at the node
 
+    // Sets nodeState from nextNode: "NextPoint" when nextNode's object carries a
+    // TrafficJunction, "PreviousPoint" otherwise; leaves it as it is without a nextNode.
+    // Runs on creation and again before the first frame, so nodes whose links are filled
+    // after AddComponent get it too; call it again after changing nextNode later.
+    void UpdateNodeState();
+
+    void Start() override;
+
 protected:
     void OnCreate() override;
 };

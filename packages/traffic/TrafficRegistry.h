@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+
+namespace packages::traffic {
+
+class TrafficVehicle;
+
+// What the traffic of one runtime shares: its live vehicles and what they brake for (the
+// player and the pedestrians), looked up at most every `kRefreshSeconds` instead of by
+// every vehicle in every step. Made on first use, destroyed with its runtime.
+class TrafficRegistry : public engine::RuntimeSystem {
+public:
+    static constexpr double kRefreshSeconds = 0.5;  // game seconds between tag searches
+    inline static const std::string kPlayerTag = "Player";
+    inline static const std::string kPeopleTag = "People";
+
+    // The current runtime's registry, made on first use.
+    static TrafficRegistry& Current() { return engine::Runtime::Current().System<TrafficRegistry>(); }
+    // The current runtime's registry when it has one.
+    static TrafficRegistry* Find() {
+        engine::Runtime* rt = engine::Runtime::CurrentOrNull();
+        return rt ? rt->FindSystem<TrafficRegistry>() : nullptr;
+    }
+
+    std::vector<TrafficVehicle*> vehicles;
+
+    // The player and the pedestrians, searched again when the last search is old.
+    const std::vector<engine::Ref<engine::SceneObject>>& Obstacles();
+    // Forces a new search at the next Obstacles() call.
+    void Invalidate() { refreshedAt_ = -1.0; }
+
+    void Add(TrafficVehicle& v) {
+        if (std::find(vehicles.begin(), vehicles.end(), &v) == vehicles.end()) vehicles.push_back(&v);
+    }
+    void Remove(TrafficVehicle& v) { std::erase(vehicles, &v); }
+
+private:
+    std::vector<engine::Ref<engine::SceneObject>> obstacles_;
+    double refreshedAt_ = -1.0;
+};
+
+}  // namespace packages::traffic
