@@ -24,6 +24,7 @@
 #include "game/ride/SpawnHandler.h"
 #include "game/sound/SoundManager.h"
 #include "packages/bike_physics/BicycleController.h"
+#include "packages/spline_mover/SplineMove.h"
 
 namespace game {
 
@@ -163,11 +164,19 @@ void PlayerTriggerHandler::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine PlayerTriggerHandler::HoldUpTraffic(engine::Ref<engine::SceneObject> traffic) {
-    // waits for the traffic package's waypoint mover: pause and disable it on `traffic` here
+    engine::Ref<packages::spline_mover::SplineMove> mover;
+    if (traffic) mover = traffic->GetComponent<packages::spline_mover::SplineMove>();
+    if (mover) {
+        mover->Pause();
+        mover->SetEnabled(false);
+    }
     once = true;
     co_await engine::WaitSeconds(15.0f);
-    // waits for the traffic package's waypoint mover: re-enable and resume it on `traffic` here
-    (void)traffic;
+    // The vehicle may have been retired meanwhile; the handle then reads empty.
+    if (mover) {
+        mover->SetEnabled(true);
+        mover->Resume();
+    }
     once = false;
 }
 

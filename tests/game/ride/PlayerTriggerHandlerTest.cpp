@@ -10,6 +10,8 @@
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/SpawnHandler.h"
+#include "packages/spline_mover/PathManager.h"
+#include "packages/spline_mover/SplineMove.h"
 #include "tests/game/ride/RideTestScene.h"
 
 namespace {
@@ -270,6 +272,28 @@ TEST_F(TriggerFixture, TrafficCostsXpOncePerHoldUpAndOnlyWithEnoughStored) {
     handler->OnTriggerEnter(traffic);
     EXPECT_EQ(Store().GetInt("Total_XP", 0), 20);
     EXPECT_TRUE(handler->once);
+}
+
+TEST_F(TriggerFixture, TouchingTrafficHoldsItsMoverFifteenSecondsThenLetsItGoOn) {
+    engine::Collider& traffic = Volume("Traffic");
+    SceneObject& car = traffic.Object();
+    auto& path = SceneObject::Create("Route").AddComponent<packages::spline_mover::PathManager>();
+    path.waypoints = {Vec3(0, 0, 0), Vec3(200, 0, 0)};
+    auto& mover = car.AddComponent<packages::spline_mover::SplineMove>();
+    mover.pathContainer = path;
+    mover.speed = 10.0f;
+    mover.StartMove();
+    RunSeconds(1.0f, 0.05f);
+    handler->OnTriggerEnter(traffic);
+    EXPECT_TRUE(mover.IsPaused());
+    EXPECT_FALSE(mover.Enabled());
+    const float heldAt = mover.Distance();
+    RunSeconds(14.5f, 0.05f);
+    EXPECT_FLOAT_EQ(mover.Distance(), heldAt);
+    RunSeconds(1.0f, 0.05f);
+    EXPECT_FALSE(mover.IsPaused());
+    EXPECT_TRUE(mover.Enabled());
+    EXPECT_GT(mover.Distance(), heldAt) << "it goes on from where it was held";
 }
 
 TEST_F(TriggerFixture, AHurdleDuringAHoldUpDoesNotFailTheRide) {
