@@ -1,4 +1,3 @@
-#include "content/gameplay/RideControls.h"
 #include "content/gameplay/RideUiParts.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
@@ -53,15 +52,6 @@ SceneObject& Dial(SceneObject& canvas, const char* name, const char* pivotName, 
     needle.GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.0f};
     needle.transform.SetLocalRotation(engine::EulerDegrees(0.0f, 0.0f, restDegrees));
     return dial;
-}
-
-// A square on-screen control that pushes a virtual axis while held.
-SceneObject& HoldButton(SceneObject& parent, const char* name, const char* label, Vec2 anchor, Vec2 size, Vec2 offset,
-                        engine::Vec4 colour, const char* axis, float value) {
-    SceneObject& button = Box(parent, name, anchor, size, colour, offset);
-    Label(button, "Label", label, static_cast<int>(size.y * 0.3f), Vec2(0.5f), size);
-    button.AddComponent<VirtualAxisButton>(axis, value);
-    return button;
 }
 
 }  // namespace
@@ -125,10 +115,8 @@ void BuildHud(Build& b) {
     kit.SetActive(false);
     ride.kitButtons = kit;
 
-    HoldButton(buttons, "Left", "\u25C0", {0.0f, 0.0f}, {150.0f, 150.0f}, {30.0f, 30.0f}, kHud, "Horizontal", -1.0f);
-    HoldButton(buttons, "Right", "\u25B6", {0.0f, 0.0f}, {150.0f, 150.0f}, {200.0f, 30.0f}, kHud, "Horizontal", 1.0f);
-    HoldButton(buttons, "Pedal", "PEDAL", {1.0f, 0.0f}, {170.0f, 170.0f}, {-30.0f, 30.0f}, kGo, "Vertical", 1.0f);
-    HoldButton(buttons, "Brake", "BRAKE", {1.0f, 0.0f}, {140.0f, 140.0f}, {-220.0f, 30.0f}, kStop, "Vertical", -1.0f);
+    // The steering and pedal controls of the chosen scheme.
+    BuildControlPanel(b, buttons);
     SceneObject& horn = Action(buttons, "Horn", "Horn", {1.0f, 0.0f}, {110.0f, 110.0f}, [rideRef] {
         if (rideRef) rideRef->PlayHorn();
     });

@@ -96,6 +96,7 @@ void PauseScreen(Build& b, const RideRef& ride) {
     Action(card, "Restart", "Restart", {0.5f, 0.4f}, {320.0f, 76.0f}, On(ride, [](auto& r) { r.Restart(); }));
     Action(card, "Home", "Home", {0.5f, 0.2f}, {320.0f, 76.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
     b.ride.pauseScreen = screen;
+    BuildControlChoice(b, screen);
 }
 
 void ObjectiveScreen(Build& b, const RideRef& ride) {

@@ -58,5 +58,10 @@ struct Build {
 void BuildHud(Build& b);
 // The ride's screens and panels.
 void BuildScreens(Build& b);
+// The control schemes' panels under `buttons` (the game's ride buttons) and the package's
+// control set they fill.
+void BuildControlPanel(Build& b, engine::SceneObject& buttons);
+// The pause menu's choice of control scheme, on the pause screen's card.
+void BuildControlChoice(Build& b, engine::SceneObject& pauseScreen);
 
 }  // namespace content::ride_ui_detail

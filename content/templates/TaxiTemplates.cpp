@@ -18,6 +18,7 @@
 #include "game/ride/DrawMapPath.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/PointsController.h"
+#include "game/vehicle/Padel.h"
 
 namespace content {
 namespace {
@@ -65,6 +66,26 @@ SceneObject& Wheel(SceneObject& root, const char* name, Vec3 at, float radius, c
     return wheel;
 }
 
+// The crank: a pivot turning about its own x axle with two arms and a pedal at each end.
+SceneObject& Crank(SceneObject& body, const TaxiLook& l) {
+    SceneObject& crank = body.CreateChild("Crank");
+    crank.transform.SetLocalPosition({0.0f, 0.34f, 0.36f});
+    AddPart(crank, "Axle", CylinderMesh(), l.metal, Vec3(0.0f), {0.16f, 0.04f, 0.16f}, {0, 0, 90});
+    for (float side : {-1.0f, 1.0f}) {
+        // The arms point opposite ways, so one pedal is up while the other is down.
+        const Vec3 end(0.1f * side, -0.15f * side, 0.0f);
+        AddPart(crank, side < 0.0f ? "ArmLeft" : "ArmRight", BoxMesh(), l.metal, end * Vec3(1.0f, 0.5f, 1.0f),
+                {0.03f, 0.17f, 0.04f});
+        SceneObject& pedal = crank.CreateChild(side < 0.0f ? "PedalLeft" : "PedalRight");
+        pedal.transform.SetLocalPosition(end + Vec3(0.05f * side, 0.0f, 0.0f));
+        // The right pedal is the left one mirrored: turning forward about its own axle it
+        // turns back against the crank, as the left one does turning backward.
+        if (side > 0.0f) pedal.transform.SetLocalRotation(engine::EulerDegrees(0.0f, 180.0f, 0.0f));
+        AddPart(pedal, "Tread", BoxMesh(), l.dark, Vec3(0.0f), {0.1f, 0.025f, 0.07f});
+    }
+    return crank;
+}
+
 // The rider's half: frame, fork, handlebar, crank and the pedalling rider. It leans into turns.
 SceneObject& FrontBody(SceneObject& root, const TaxiLook& l) {
     SceneObject& body = root.CreateChild("Body");
@@ -76,7 +97,7 @@ SceneObject& FrontBody(SceneObject& root, const TaxiLook& l) {
     AddPart(body, "Stem", CylinderMesh(), l.metal, {0.0f, 1.04f, 0.84f}, {0.04f, 0.14f, 0.04f});
     AddPart(body, "Handlebar", CylinderMesh(), l.metal, {0.0f, 1.1f, 0.8f}, {0.035f, 0.58f, 0.035f}, {0, 0, 90});
     AddPart(body, "Headlamp", SphereMesh(), l.lamp, {0.0f, 0.98f, 0.98f}, {0.12f, 0.12f, 0.1f}, Vec3(0.0f), false);
-    AddPart(body, "Crank", CylinderMesh(), l.metal, {0.0f, 0.34f, 0.36f}, {0.16f, 0.04f, 0.16f}, {0, 0, 90});
+    Crank(body, l);
     AddPart(body, "ChainGuard", BoxMesh(), l.frame, {0.05f, 0.32f, -0.05f}, {0.02f, 0.1f, 0.75f});
     SceneObject& rider = body.CreateChild("Rider");
     rider.transform.SetLocalPosition({0.0f, 0.12f, 0.2f});
@@ -135,6 +156,12 @@ void BuildTaxi(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
         Wheel(root, "WheelRearRight", {d.rearRightWheel.x, wheelY, d.rearRightWheel.z}, d.wheelRadius, l);
     bike.wheelVisuals = {front, rearLeft, rearRight};
     bike.leanBody = FrontBody(root, l);
+    // The crank turns with the bicycle's speed and keeps the pedals level.
+    SceneObject& crank = *FindDescendant(*bike.leanBody, "Crank");
+    auto& padel = crank.AddComponent<game::Padel>();
+    padel.linkToBike = bike;
+    padel.pedalLeft = FindDescendant(crank, "PedalLeft");
+    padel.pedalRight = FindDescendant(crank, "PedalRight");
     Cab(root, m, l);
     const DoorParts door = Door(root, l);
 

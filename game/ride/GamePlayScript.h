@@ -61,6 +61,8 @@ public:
     engine::Ref<engine::SceneObject> redLightParent;
     engine::Template redlight;
     engine::Template redLightPanelty;
+    engine::Ref<engine::SceneObject> _tempredlightObj;         // the last red-light warning pop-up
+    engine::Ref<engine::SceneObject> _tempredlightObjPanelty;  // the last red-light penalty pop-up
     engine::Template crashedPrefab;
     engine::Template SpeedPrefab;
     engine::Ref<engine::SceneObject> ClientPanel;  // carries a game::ClientPanel
@@ -208,6 +210,12 @@ public:
     int FuelPrice() const;
     // Coins for a repair: the whole part of 21 - damage / 20.
     int RepairPrice() const;
+
+    // --- Red lights (GamePlayScriptSignals.cpp) ---
+    // Red-light warning pop-up for 1 s of game time.
+    void SignaleCrossed();
+    // Red-light penalty pop-up for 1 s of game time and 20 coins.
+    void SignaleCrossedwithPanelty();
 
     // --- Fares, coins, XP and results (GamePlayScriptFares.cpp) ---
     // The running fare in coins: shown and kept in TotalFair.

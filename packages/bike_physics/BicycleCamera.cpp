@@ -1,5 +1,6 @@
 #include "packages/bike_physics/BicycleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -115,6 +116,12 @@ void BicycleCamera::ReadAxes() {
     steerInput = input.GetAxis("Horizontal");
     handbrakeInput = input.GetAxis("Jump") > 0.5f;
     shiftInput = input.GetKey(desc_.shiftKey);
+    if (extraInput) {
+        const ExtraInput extra = extraInput();
+        forwardInput = std::max(forwardInput, std::clamp(extra.forward, 0.0f, 1.0f));
+        backwardInput = std::max(backwardInput, std::clamp(extra.backward, 0.0f, 1.0f));
+        if (std::abs(extra.steer) > std::abs(steerInput)) steerInput = std::clamp(extra.steer, -1.0f, 1.0f);
+    }
 }
 
 void BicycleCamera::Drive(BicycleController& controller) {

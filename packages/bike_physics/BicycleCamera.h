@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ public:
     // While true the amounts are read from the axes once per frame; while false they
     // stay as the game set them.
     bool readInput = true;
+
+    // Another driver's amounts (on-screen controls of another package), 0 to 1 and -1 to 1.
+    struct ExtraInput {
+        float forward = 0.0f;
+        float backward = 0.0f;
+        float steer = 0.0f;
+    };
+    // Read with the axes; of each amount the larger magnitude wins, so the axes keep working.
+    std::function<ExtraInput()> extraInput;
 
     // Follows `target` from now on and drives the bicycle controller on it or below it, if any.
     void SetTarget(engine::SceneObject& target);

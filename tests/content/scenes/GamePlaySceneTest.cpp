@@ -131,7 +131,8 @@ TEST_F(RideScene, FillsEveryInterfaceFieldOfTheController) {
 TEST_F(RideScene, HudAndRideButtonsFitTheScreenWithoutCoveringEachOther) {
     Start(0, false);
     std::vector<std::pair<std::string, engine::Rect>> items;
-    for (const char* parent : {"GamePlayCanvas/Hud", "GamePlayCanvas/GPButtons"}) {
+    for (const char* parent :
+         {"GamePlayCanvas/Hud", "GamePlayCanvas/GPButtons", "GamePlayCanvas/GPButtons/TouchControls"}) {
         for (engine::Transform* t : One(parent).transform.Children()) {
             auto* rect = t->Object().GetComponent<engine::RectTransform>();
             if (rect && t->Object().GetComponent<engine::Graphic>()) items.emplace_back(t->Object().Name(), rect->CanvasBounds());
@@ -162,25 +163,25 @@ TEST_F(RideScene, HoldingThePedalButtonRidesAndLettingGoHandsTheAxisBack) {
     Start();
     SceneObject& taxi = *game::SpawnHandler::Selected_Taxi;
     const Vec3 start = taxi.transform.Position();
-    Press("GPButtons/Pedal");
+    Press("TouchControls/Pedal");
     EXPECT_FLOAT_EQ(Rt().input.GetAxis("Vertical"), 1.0f);
     RunSeconds(4.0f);
     const Vec3 moved = taxi.transform.Position() - start;
     EXPECT_GT(glm::length(Vec2(moved.x, moved.z)), 8.0f);
     EXPECT_LT(std::abs(moved.y), 0.5f) << "it rides on the street";
-    Release("GPButtons/Pedal");
+    Release("TouchControls/Pedal");
     EXPECT_FLOAT_EQ(Rt().input.GetAxis("Vertical"), 0.0f);
 }
 
 TEST_F(RideScene, SteeringButtonsAddUpOnTheirAxis) {
     Start();
-    Press("GPButtons/Left", 1);
+    Press("TouchControls/Left", 1);
     EXPECT_FLOAT_EQ(Rt().input.GetAxis("Horizontal"), -1.0f);
-    Press("GPButtons/Right", 2);
+    Press("TouchControls/Right", 2);
     EXPECT_FLOAT_EQ(Rt().input.GetAxis("Horizontal"), 0.0f);
-    Release("GPButtons/Left", 1);
+    Release("TouchControls/Left", 1);
     EXPECT_FLOAT_EQ(Rt().input.GetAxis("Horizontal"), 1.0f);
-    Release("GPButtons/Right", 2);
+    Release("TouchControls/Right", 2);
     // Back with the keyboard: a held key steers again.
     Rt().input.PressKey("a");
     Frames(30);

@@ -1,0 +1,28 @@
+// The ride controller's reactions to the player crossing a signal on red.
+#include "engine/core/SceneObject.h"
+#include "game/ride/GamePlayScript.h"
+
+namespace game {
+
+namespace {
+constexpr float kPopupSeconds = 1.0f;  // seconds of game time
+constexpr int kRedLightCoins = 20;
+}  // namespace
+
+void GamePlayScript::SignaleCrossed() {
+    if (!redlight || !redLightParent) return;
+    engine::SceneObject& copy = redlight.InstantiateUnder(redLightParent->transform);
+    _tempredlightObj = copy;
+    engine::SceneObject::Destroy(copy, kPopupSeconds);
+}
+
+void GamePlayScript::SignaleCrossedwithPanelty() {
+    if (redLightPanelty && redLightParent) {
+        engine::SceneObject& copy = redLightPanelty.InstantiateUnder(redLightParent->transform);
+        _tempredlightObjPanelty = copy;
+        engine::SceneObject::Destroy(copy, kPopupSeconds);
+    }
+    MinusCoins(kRedLightCoins);
+}
+
+}  // namespace game
