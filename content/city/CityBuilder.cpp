@@ -4,6 +4,8 @@
 #include <string>
 
 #include "content/city/CityParts.h"
+#include "content/traffic/TrafficNetwork.h"
+#include "content/traffic/TrafficSignals.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -141,6 +143,8 @@ CityObjects BuildCity(const CityLayout& layout, CityLook look) {
     city_detail::BuildScenery(c);
     city_detail::BuildStationsAndHurdles(c, out);
     city_detail::BuildPlaces(c, out);
+    const TrafficNetworkObjects traffic = BuildTrafficNetwork(root, PlanTraffic(layout));
+    BuildTrafficSignals(*out.signals, traffic, layout, look);
     AddSun(root, look);
     c.batch.Emit(root.CreateChild("Scenery"));
 
@@ -148,6 +152,7 @@ CityObjects BuildCity(const CityLayout& layout, CityLook look) {
     AddNavSource(navRoot, "Road", c.roadNav, engine::NavArea::Road);
     AddNavSource(navRoot, "Walkable", c.walkNav, engine::NavArea::Walkable);
     AddNavSource(navRoot, "Obstacles", c.obstacleNav, engine::NavArea::NotWalkable);
+    AddNavSource(navRoot, "Crossings", c.crossingNav, engine::NavArea::Crossing);
     navRoot.CreateChild("Baker").AddComponent<NavMeshBaker>();
     return out;
 }

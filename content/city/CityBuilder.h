@@ -45,8 +45,8 @@ struct CityObjects {
 // Builds `layout` in the scene being built under one root, "Environment": streets, canal,
 // bridges, buildings, parks, lamps, stations, hurdles, zones and start points, the static
 // colliders, the navigation sources ("Road" carriageways, "Walkable" sidewalks, bridges and
-// parks), and then the navigation mesh itself; sets the renderer's sky, ambient light and fog
-// for the look.
+// parks, "Crossing" zebra crossings), the traffic lanes and signals, and then the navigation
+// mesh itself; sets the renderer's sky, ambient light and fog for the look.
 CityObjects BuildCity(const CityLayout& layout, CityLook look);
 
 // The city objects of the loaded scenes, found by path; nothing when no city is loaded.

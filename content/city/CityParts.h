@@ -29,6 +29,7 @@ struct CityBuildContext {
     std::shared_ptr<engine::Mesh> roadNav = std::make_shared<engine::Mesh>();
     std::shared_ptr<engine::Mesh> walkNav = std::make_shared<engine::Mesh>();
     std::shared_ptr<engine::Mesh> obstacleNav = std::make_shared<engine::Mesh>();
+    std::shared_ptr<engine::Mesh> crossingNav = std::make_shared<engine::Mesh>();  // zebra crossings
 
     bool Night() const { return look == CityLook::Night; }
 };

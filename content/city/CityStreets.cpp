@@ -17,6 +17,7 @@ namespace {
 constexpr float kSlabDepth = 4.0f;      // the ground is a slab this thick under the streets
 constexpr float kMarkingHeight = 0.012f;
 constexpr float kPaint = 0.006f;        // painted quads float this far above what they cover
+constexpr float kCrossingDepth = 2.5f;  // zebra stripes' length along the street
 
 // Between-junction stretches of a street line: the other lines it crosses, minus the canal.
 std::vector<float> CrossLines(const CityLayout& l, bool skipCanal) {
@@ -41,15 +42,18 @@ void AddDashes(CityBuildContext& c, Vec3 from, Vec3 to) {
     }
 }
 
-// Zebra stripes across a carriageway just outside a junction.
+// Zebra stripes across a carriageway just outside a junction, and the strip pedestrians cross on.
 void AddCrossing(CityBuildContext& c, Vec3 centre, float roadYaw) {
     const float rw = c.layout.desc.roadWidth;
     const Vec3 across = DirectionOf(roadYaw + 90.0f);
+    const Vec3 along = DirectionOf(roadYaw);
+    const Vec3 half = glm::abs(across) * (rw * 0.5f) + glm::abs(along) * (kCrossingDepth * 0.5f);
+    AddNavQuad(*c.crossingNav, {centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z}, 0.0f);
     const int stripes = static_cast<int>(rw / 1.2f);
     for (int k = 0; k < stripes; ++k) {
         const float offset = (static_cast<float>(k) + 0.5f) * (rw / static_cast<float>(stripes)) - rw * 0.5f;
         c.batch.AddBox(c.materials.marking, centre + across * offset + Vec3(0.0f, kMarkingHeight * 0.5f, 0.0f),
-                       {0.6f, kMarkingHeight, 2.5f}, roadYaw, false);
+                       {0.6f, kMarkingHeight, kCrossingDepth}, roadYaw, false);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "content/templates/CustomerTemplates.h"
 #include "content/templates/DestinationMarker.h"
 #include "content/templates/TaxiTemplates.h"
+#include "content/traffic/RideTraffic.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -175,7 +176,7 @@ void BuildGamePlay() {
     SceneObject& mapView = MapView(*city);
     BuildRideMinimap(RideMapLinks{.mapView = mapView, .serviceStations = city->serviceStations});
     SceneObject& traffic = SceneObject::Create("TrafficData");
-    traffic.AddComponent<packages::traffic::TrafficManager>();
+    SetUpRideTraffic(traffic.AddComponent<packages::traffic::TrafficManager>(), traffic, SharedCityLayout());
 
     SceneObject& controller = SceneObject::Create("GamePlay");
     auto& ride = controller.AddComponent<game::GamePlayScript>();

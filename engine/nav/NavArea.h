@@ -12,20 +12,28 @@ enum class NavArea : int {
     NotWalkable = 1,  // rasterised as an obstacle: it blocks, nobody walks on it
     Jump = 2,
     Road = 3,
+    Crossing = 4,  // a zebra crossing: on the road, and walkable across it
 };
 
-constexpr int kNavAreaCount = 4;
+constexpr int kNavAreaCount = 5;
 // A mask that lets every area through.
 constexpr int kAllNavAreas = -1;
 
 // Names as content and game code spell them.
-constexpr std::array<std::string_view, kNavAreaCount> kNavAreaNames{"Walkable", "Not Walkable", "Jump", "Road"};
+constexpr std::array<std::string_view, kNavAreaCount> kNavAreaNames{"Walkable", "Not Walkable", "Jump", "Road",
+                                                                    "Crossing"};
 
 // Cost per metre of walking each area; the search prefers cheap areas.
-constexpr std::array<float, kNavAreaCount> kNavAreaCosts{1.0f, 1.0f, 2.0f, 1.0f};
+constexpr std::array<float, kNavAreaCount> kNavAreaCosts{1.0f, 1.0f, 2.0f, 1.0f, 1.0f};
 
 constexpr int NavAreaIndex(NavArea area) { return static_cast<int>(area); }
 constexpr int NavAreaMask(NavArea area) { return 1 << NavAreaIndex(area); }
+// The masks a polygon of `area` lets through: its own bit, and for a crossing those of both
+// areas it joins, so that a "Walkable" path crosses the road there and a "Road" path is not cut.
+constexpr int NavAreaPassMask(NavArea area) {
+    return area == NavArea::Crossing ? NavAreaMask(area) | NavAreaMask(NavArea::Walkable) | NavAreaMask(NavArea::Road)
+                                     : NavAreaMask(area);
+}
 constexpr bool IsValidNavArea(NavArea area) {
     return NavAreaIndex(area) >= 0 && NavAreaIndex(area) < kNavAreaCount;
 }

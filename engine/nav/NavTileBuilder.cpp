@@ -181,11 +181,11 @@ TileData TileBuilder::Build(const TriangleSoup& soup, const int* pieceIds, int c
         return nullptr;
     }
 
-    // Detour areas are our area indices; a polygon's flag is its area's bit, so an area mask is an include mask.
+    // Detour areas are our area indices; a polygon's flags are the area bits it passes, so an area mask is an include mask.
     for (int i = 0; i < pmesh->npolys; ++i) {
         const int index = pmesh->areas[i] - 1;
         pmesh->areas[i] = static_cast<unsigned char>(index);
-        pmesh->flags[i] = static_cast<unsigned short>(1u << index);
+        pmesh->flags[i] = static_cast<unsigned short>(NavAreaPassMask(static_cast<NavArea>(index)));
     }
 
     dtNavMeshCreateParams params{};
