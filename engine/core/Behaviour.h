@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -52,11 +54,28 @@ public:
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnInverseKinematics(int /*layer*/) {}
 
+    // Which of FixedUpdate, Update and LateUpdate a behaviour type overrides, so that the
+    // frame skips the thousands of behaviours that have none (path nodes, zone markers).
+    enum FrameHook : std::uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4, kAllHooks = 7 };
+    // An override this class cannot see (a protected one) counts as one.
+    template <typename T>
+    static constexpr std::uint8_t FrameHooksOf() {
+        using Plain = void (Behaviour::*)();
+        std::uint8_t hooks = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; }) hooks |= kFixedHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) hooks |= kUpdateHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) hooks |= kLateHook;
+        return hooks;
+    }
+    // Set by AddComponent before the behaviour is attached; every hook when made otherwise.
+    void SetFrameHooks(std::uint8_t hooks) { frameHooks_ = hooks; }
+
 protected:
     Behaviour() = default;
 
 private:
     friend class Runtime;
+    std::uint8_t frameHooks_ = kAllHooks;
     bool enabled_ = true;
     bool started_ = false;
     bool startQueued_ = false;

@@ -92,6 +92,7 @@ void Runtime::Frame(float realSeconds) {
         ++steps;
         clock.inPhysicsStep = true;
         for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            if (!(behaviourHooks_[i] & Behaviour::kFixedHook)) continue;
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->liveEnabled_) b->FixedUpdate();
         }
@@ -103,12 +104,14 @@ void Runtime::Frame(float realSeconds) {
     }
 
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!(behaviourHooks_[i] & Behaviour::kUpdateHook)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->liveEnabled_) b->Update();
     }
     scheduler.ResumeFramePhase();
     scheduler.RunDueCalls(clock.time);
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!(behaviourHooks_[i] & Behaviour::kLateHook)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->liveEnabled_) b->LateUpdate();
     }
@@ -218,6 +221,7 @@ void Runtime::OnBehaviourEnabledChanged(Behaviour& b) {
 void Runtime::RegisterBehaviour(Behaviour& b) {
     b.updateSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    behaviourHooks_.push_back(b.frameHooks_);
 }
 
 void Runtime::UnregisterBehaviour(Behaviour& b) {
@@ -235,9 +239,11 @@ void Runtime::CompactBehaviours() {
     for (Behaviour* b : behaviours_) {
         if (!b) continue;
         b->updateSlot_ = out;
+        behaviourHooks_[out] = b->frameHooks_;
         behaviours_[out++] = b;
     }
     behaviours_.resize(out);
+    behaviourHooks_.resize(out);
     behavioursDirty_ = false;
 }
 

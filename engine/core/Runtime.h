@@ -147,6 +147,7 @@ private:
     std::vector<RuntimeSystem*> systems_;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeSystem>>> ownedSystems_;
     std::vector<Behaviour*> behaviours_;   // creation order; null where one was removed
+    std::vector<std::uint8_t> behaviourHooks_;  // each one's frame hooks, read without touching it
     bool behavioursDirty_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<SceneObject>> pendingObjects_;

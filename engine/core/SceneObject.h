@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Behaviour;
+
 class Scene;
 
 // A named thing in a scene: tag, layer, active flag, transform and components.
@@ -46,6 +48,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        if constexpr (std::is_base_of_v<Behaviour, T>) ref.SetFrameHooks(T::template FrameHooksOf<T>());
         Attach(std::move(owned));
         return ref;
     }

@@ -229,3 +229,41 @@ TEST_F(LifecycleDeathTest, DereferencingAnEmptyHandleFailsLoudly) {
 }
 
 }  // namespace
+
+namespace {
+
+class Quiet : public Behaviour {};
+class LateOnly : public Behaviour {
+public:
+    int calls = 0;
+    void LateUpdate() override { ++calls; }
+};
+class LateOnlyChild : public LateOnly {};
+// An override the base cannot see still runs.
+class HiddenUpdate : public Behaviour {
+public:
+    int calls = 0;
+
+protected:
+    void Update() override { ++calls; }
+};
+
+TEST(FrameHooks, OnlyTheCallsATypeOverridesAreMarked) {
+    EXPECT_EQ(Behaviour::FrameHooksOf<Quiet>(), 0);
+    EXPECT_EQ(Behaviour::FrameHooksOf<LateOnly>(), Behaviour::kLateHook);
+    EXPECT_EQ(Behaviour::FrameHooksOf<LateOnlyChild>(), Behaviour::kLateHook);
+    EXPECT_EQ(Behaviour::FrameHooksOf<HiddenUpdate>() & Behaviour::kUpdateHook, Behaviour::kUpdateHook);
+}
+
+class FrameHooksTest : public testsupport::RuntimeFixture {};
+
+TEST_F(FrameHooksTest, MarkedBehavioursStillGetTheirCallsAmongUnmarkedOnes) {
+    for (int i = 0; i < 100; ++i) SceneObject::Create("quiet").AddComponent<Quiet>();
+    auto& late = SceneObject::Create("late").AddComponent<LateOnlyChild>();
+    auto& hidden = SceneObject::Create("hidden").AddComponent<HiddenUpdate>();
+    Frames(3);
+    EXPECT_EQ(late.calls, 3);
+    EXPECT_EQ(hidden.calls, 3);
+}
+
+}  // namespace
