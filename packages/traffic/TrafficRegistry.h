@@ -1,12 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Glm.h"
 
 namespace packages::traffic {
 
@@ -36,12 +38,30 @@ public:
     // Forces a new search at the next Obstacles() call.
     void Invalidate() { refreshedAt_ = -1.0; }
 
+    // Where the vehicles and the obstacles were at the start of this frame, in the order of
+    // `vehicles` and Obstacles(): every vehicle reads them instead of walking each
+    // transform chain itself, which made the neighbour checks quadratic in matrix products.
+    struct Poses {
+        std::vector<engine::Vec3> vehiclePositions;
+        std::vector<engine::Vec3> vehicleForwards;  // flat, unit length
+        std::vector<engine::SceneObject*> obstacles;  // active ones only
+        std::vector<engine::Vec3> obstaclePositions;
+    };
+    const Poses& FramePoses();
+
     void Add(TrafficVehicle& v) {
         if (std::find(vehicles.begin(), vehicles.end(), &v) == vehicles.end()) vehicles.push_back(&v);
+        posesFrame_ = kNoFrame;
     }
-    void Remove(TrafficVehicle& v) { std::erase(vehicles, &v); }
+    void Remove(TrafficVehicle& v) {
+        std::erase(vehicles, &v);
+        posesFrame_ = kNoFrame;
+    }
 
 private:
+    static constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
+    Poses poses_;
+    std::uint64_t posesFrame_ = kNoFrame;
     std::vector<engine::Ref<engine::SceneObject>> obstacles_;
     double refreshedAt_ = -1.0;
 };

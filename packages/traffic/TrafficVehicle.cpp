@@ -264,31 +264,32 @@ float TrafficVehicle::SignalLimit(Vec3 position) {
 float TrafficVehicle::AllowedSpeed(Vec3 position, Vec3 forward) {
     float allowed = SignalLimit(position);
     TrafficRegistry& registry = TrafficRegistry::Current();
+    const TrafficRegistry::Poses& poses = registry.FramePoses();
     const float reach2 = lookAhead * lookAhead;
     const float lane2 = laneHalfWidth * laneHalfWidth;
-    for (TrafficVehicle* other : registry.vehicles) {
+    for (std::size_t i = 0; i < registry.vehicles.size() && i < poses.vehiclePositions.size(); ++i) {
+        const TrafficVehicle* other = registry.vehicles[i];
         if (other == this) continue;
-        const engine::Transform& ot = other->ObjectTransform();
-        const Vec3 d = Flat(ot.Position() - position);
+        const Vec3 d = Flat(poses.vehiclePositions[i] - position);
         const float dist2 = glm::dot(d, d);
         if (dist2 > reach2) continue;
         const float ahead = glm::dot(d, forward);
         if (ahead <= 0.0f || dist2 - ahead * ahead > lane2) continue;
         // Room for the one ahead stopping hard as well: it may brake as hard as we can.
-        const float theirs = std::max(0.0f, glm::dot(FlatForward(ot), forward) * other->speed_);
+        const float theirs = std::max(0.0f, glm::dot(poses.vehicleForwards[i], forward) * other->speed_);
         allowed = std::min(allowed,
                            StoppingSpeed(ahead - followDistance, brakeDeceleration, theirs / std::sqrt(kHardBraking)));
     }
     const float people2 = (laneHalfWidth + 0.5f) * (laneHalfWidth + 0.5f);
     const engine::Transform& own = ObjectTransform();
-    for (const auto& ref : registry.Obstacles()) {
-        engine::SceneObject* o = ref.Get();
-        if (!o || !o->ActiveInHierarchy() || o == &Object() || o->transform.IsChildOf(own)) continue;
-        const Vec3 d = Flat(o->transform.Position() - position);
+    for (std::size_t i = 0; i < poses.obstacles.size(); ++i) {
+        const Vec3 d = Flat(poses.obstaclePositions[i] - position);
         const float dist2 = glm::dot(d, d);
         if (dist2 > reach2) continue;
         const float ahead = glm::dot(d, forward);
         if (ahead <= 0.0f || dist2 - ahead * ahead > people2) continue;
+        const engine::SceneObject* o = poses.obstacles[i];
+        if (o == &Object() || o->transform.IsChildOf(own)) continue;
         allowed = std::min(allowed, StoppingSpeed(ahead - obstacleDistance, brakeDeceleration));
     }
     return allowed;
