@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "content/city/CityBuilder.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMesh.h"
@@ -31,13 +32,31 @@ constexpr float kNoProgress = 30.0f;   // seconds of game time
 
 float Flat(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0.0f, a.z - b.z)); }
 
-bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
-
-bool Under(const engine::SceneObject& object, const engine::SceneObject& root) {
-    for (const engine::Transform* t = &object.transform; t; t = t->Parent())
-        if (&t->Object() == &root) return true;
-    return false;
+// The point moved onto the kerb lane of travel `dir` (traffic keeps right) when it lies on a
+// straight stretch of a street; inside a junction, or off the streets, it stays where it is.
+Vec3 KeepRight(Vec3 p, Vec3 dir) {
+    const content::CityLayout& l = content::SharedCityLayout();
+    const float half = l.desc.roadWidth * 0.5f, lane = l.desc.roadWidth * 0.25f;
+    auto nearest = [&](float v, bool skipCanal) {
+        float best = l.Line(0);
+        for (int i = 0; i <= l.desc.blocks; ++i) {
+            if (skipCanal && i == l.desc.canalLine) continue;
+            if (std::abs(v - l.Line(i)) < std::abs(v - best)) best = l.Line(i);
+        }
+        return best;
+    };
+    const float len = glm::length(Vec3(dir.x, 0.0f, dir.z));
+    if (len < 1e-3f) return p;
+    const float dx = dir.x / len, dz = dir.z / len;
+    const float x = nearest(p.x, false), z = nearest(p.z, true);
+    const bool onNorthSouth = std::abs(p.x - x) <= half, onEastWest = std::abs(p.z - z) <= half;
+    if (onNorthSouth && onEastWest) return p;  // in a junction
+    if (onNorthSouth && std::abs(dz) > 0.9f) p.x = x + (dz > 0.0f ? lane : -lane);
+    if (onEastWest && std::abs(dx) > 0.9f) p.z = z + (dx > 0.0f ? -lane : lane);
+    return p;
 }
+
+bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
 
 }  // namespace
 
@@ -54,8 +73,12 @@ void Autopilot::Release() {
 }
 
 bool Autopilot::ClickUnder(const engine::SceneObject* root, const char* name) {
-    for (engine::Button* b : runtime_.FindObjectsOfType<engine::Button>()) {
-        if (b->Object().Name() != name || (root && !Under(b->Object(), *root))) continue;
+    // Under a screen only its own buttons are looked at: searching the whole city every frame
+    // while a panel shows cost more than the ride itself.
+    const std::vector<engine::Button*> buttons =
+        root ? root->GetComponentsInChildren<engine::Button>() : runtime_.FindObjectsOfType<engine::Button>();
+    for (engine::Button* b : buttons) {
+        if (b->Object().Name() != name) continue;
         if (!engine::UiSystem::EffectivelyInteractable(*b)) continue;
         runtime_.System<engine::UiSystem>().Click(*b);
         return true;
@@ -66,6 +89,11 @@ bool Autopilot::ClickUnder(const engine::SceneObject* root, const char* name) {
 bool Autopilot::HandleScreens() {
     game::GamePlayScript* ride = game::GamePlayScript::_instance.Get();
     if (!ride) return false;
+    // Leaving for another scene: the loading screen covers every button, as it does for a player.
+    if (Shown(ride->loading)) {
+        HoldStill();
+        return true;
+    }
     if (Shown(ride->levelcompleteScreen)) {
         HoldStill();
         // A moment on the results, as a player reads them.
@@ -194,9 +222,23 @@ void Autopilot::FollowPath(float dt, float cruise) {
     while (next_ + 1 < path_.size() && Flat(path_[next_], at) < kReached) ++next_;
     // The pursuit point: the first point along the path at least the look-ahead away.
     Vec3 aim = path_[next_];
+    std::size_t aimAt = next_;
     for (std::size_t i = next_; i < path_.size(); ++i) {
         aim = path_[i];
+        aimAt = i;
         if (Flat(aim, at) >= kLookAhead) break;
+    }
+    // Keep to the right-hand lane, as the traffic does, until the goal is near.
+    if (aimAt > 0 && Flat(path_.back(), at) > 30.0f) {
+        const Vec3 along = path_[aimAt] - path_[aimAt - 1];
+        const Vec3 from = path_[aimAt - 1];
+        // The aim on the stretch: look-ahead metres along it from the taxi's nearest point.
+        const float len = glm::length(along);
+        if (len > 1e-3f) {
+            const Vec3 dir = along / len;
+            const float reach = std::clamp(glm::dot(at - from, dir) + kLookAhead, 0.0f, len);
+            aim = KeepRight(from + dir * reach, along);
+        }
     }
     const Vec3 to = aim - at;
     const float angle = std::atan2(glm::dot(to, t.Right()), glm::dot(to, t.Forward()));
