@@ -4,8 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "content/traffic/TrafficNetwork.h"
 #include "content/traffic/TrafficTemplates.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "game/vehicle/CarControl.h"
 #include "packages/spline_mover/PathManager.h"
 #include "packages/spline_mover/SplineMove.h"
 #include "packages/traffic/TrafficManager.h"
@@ -64,6 +67,20 @@ void SetUpRideTraffic(packages::traffic::TrafficManager& manager, SceneObject& t
     manager.spawnMaxDistance = desc.spawnMaxDistance;
     manager.spawnParent = trafficData;
     BuildWaypointTraffic(trafficData, layout, desc.waypointVehicles);
+    BuildDebugCar(trafficData, manager.carTemplate);
+}
+
+engine::Ref<SceneObject> BuildDebugCar(SceneObject& parent, const engine::Template& car) {
+    // At the start of the first lane of the city loaded with the ride, if there is one.
+    SceneObject* lanes = engine::Runtime::Current().Find(traffic_names::kTrafficPaths);
+    if (!lanes || lanes->transform.ChildCount() == 0 || lanes->transform.Child(0).ChildCount() == 0 || !car)
+        return {};
+    const engine::Transform& node = lanes->transform.Child(0).Child(0);
+    SceneObject& o = car.InstantiateUnder(parent.transform);
+    o.SetName("DebugCar");
+    o.transform.SetPosition(node.Position());
+    o.AddComponent<game::CarControl>();
+    return engine::Ref<SceneObject>(&o);
 }
 
 std::vector<engine::Ref<SceneObject>> BuildWaypointTraffic(SceneObject& parent, const CityLayout& layout, int count) {

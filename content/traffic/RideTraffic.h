@@ -4,6 +4,7 @@
 
 #include "content/city/CityLayout.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Template.h"
 
 namespace engine {
 class SceneObject;
@@ -34,5 +35,10 @@ void SetUpRideTraffic(packages::traffic::TrafficManager& manager, engine::SceneO
 // kerb lane (traffic keeps right), on blocks whose four sides are streets free of barriers.
 std::vector<engine::Ref<engine::SceneObject>> BuildWaypointTraffic(engine::SceneObject& parent,
                                                                    const CityLayout& layout, int count);
+
+// "DebugCar": one traffic car from `car` under `parent`, at the start of the city's first lane,
+// with the keyboard driver on it. It drives itself as traffic; a developer sets its status to
+// Player to drive it with the axes. Nothing when no city lanes are loaded.
+engine::Ref<engine::SceneObject> BuildDebugCar(engine::SceneObject& parent, const engine::Template& car);
 
 }  // namespace content

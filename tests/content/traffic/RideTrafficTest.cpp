@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/ride/GamePlayScript.h"
+#include "game/vehicle/CarControl.h"
 #include "game/world/SignalCrossing.h"
 #include "game/world/SignalScript.h"
 #include "game/world/TrafficLight.h"
@@ -21,6 +22,7 @@
 #include "packages/traffic/Node.h"
 #include "packages/traffic/TrafficJunction.h"
 #include "packages/traffic/TrafficManager.h"
+#include "packages/traffic/TrafficVehicle.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -139,6 +141,14 @@ TEST_F(RideTraffic, TheRideFillsTheStreetsAroundThePlayerAndSwitchesTheSignalsOn
     EXPECT_EQ(manager->maxBicycles, 15);
     EXPECT_EQ(manager->maxPedestrians, 50);
     EXPECT_EQ(manager->spawnParent.Get(), &trafficData);
+    // The one car a developer can drive, driving itself as traffic until told otherwise.
+    SceneObject* debugCar = trafficData.transform.Find("DebugCar") ? &trafficData.transform.Find("DebugCar")->Object()
+                                                                    : nullptr;
+    ASSERT_NE(debugCar, nullptr);
+    auto* control = debugCar->GetComponent<game::CarControl>();
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->m_Car);
+    EXPECT_EQ(control->m_Car->status, packages::traffic::VehicleStatus::AI);
 
     RunSeconds(8.0f);
     // Switched on 2 s after the first frame, the crossing signals all began at red.
@@ -165,6 +175,8 @@ TEST_F(RideTraffic, TheRideFillsTheStreetsAroundThePlayerAndSwitchesTheSignalsOn
     }
     EXPECT_GT(near, 0);
     EXPECT_EQ(lit, near);
+    // The ring fills a few objects per spawn check.
+    RunSeconds(4.0f);
     const int cars = packages::traffic::TrafficManager::ActiveCount(manager->SpawnedCars());
     const int bicycles = packages::traffic::TrafficManager::ActiveCount(manager->SpawnedBicycles());
     const int people = packages::traffic::TrafficManager::ActiveCount(manager->SpawnedPedestrians());
