@@ -119,6 +119,10 @@ std::uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
 PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
     layerMasks.fill(0xffffffffu);
     world.setGravity(ToBt(gravity));
+    // Only what moves gets a new bounding box each step; a static collider moved through its
+    // transform gets one where it is moved. Refreshing every wall's box each step cost a fifth
+    // of a ride frame.
+    world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
@@ -607,6 +611,7 @@ void PhysicsWorld::Impl::PushPoses() {
                 const btTransform pose = MakeTransform(p, q);
                 c.object->setWorldTransform(pose);
                 c.object->setInterpolationWorldTransform(pose);
+                world.updateSingleAabb(c.object.get());
             }
         }
     }

@@ -129,6 +129,20 @@ TEST_F(RaycastTest, SeesWhatMovedOrAppearedThisFrame) {
     EXPECT_FALSE(World().Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f)));
 }
 
+// A collider without a body that its transform carries off sideways is found where it went,
+// also after physics steps (its bounding box moves with it), and no longer where it was.
+TEST_F(RaycastTest, FindsAMovedStaticColliderOnlyWhereItNowStands) {
+    SceneObject& post = BoxObject("Post", Vec3(0.0f, 0.0f, 4.0f));
+    Steps(2);
+    post.transform.SetPosition(Vec3(20.0f, 0.0f, 4.0f));
+    Steps(2);
+    const auto there = World().Raycast(Vec3(20.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(there);
+    EXPECT_EQ(there->object->Name(), "Post");
+    EXPECT_NEAR(there->distance, 3.5f, 1e-4f);
+    EXPECT_FALSE(World().Raycast(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 8.0f));
+}
+
 TEST_F(RaycastTest, FindsFarThingsPrecisely) {
     BoxObject("Tower", Vec3(0.0f, 0.0f, -900.0f), Vec3(10.0f));
     const auto hit = World().Raycast(Vec3(0.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, -1.0f));
