@@ -140,9 +140,14 @@ bool NavMeshAgent::SyncWithMesh() {
     m.Sync();
     const Vec3 here = ObjectTransform().Position();
     const bool meshChanged = m.version != meshVersion_;
-    const bool movedElsewhere = glm::distance(here, lastPosition_) > kMovedElsewhere;
+    // Across the ground only: a body settling under gravity has not been moved elsewhere, and
+    // the agent keeps it at the mesh's height without looking for its polygon again.
+    const bool movedElsewhere =
+        glm::length(Vec3(here.x - lastPosition_.x, 0.0f, here.z - lastPosition_.z)) > kMovedElsewhere;
     // Polygon handles die with the tiles they lived in; outside moves need a new polygon too.
     if (placed_ ? (meshChanged || movedElsewhere) : (!placeTried_ || meshChanged || movedElsewhere)) Place(here);
+    else if (placed_ && std::abs(here.y - lastPosition_.y) > kMovedElsewhere)
+        ObjectTransform().SetPosition(Vec3(here.x, lastPosition_.y, here.z));
     return placed_;
 }
 
@@ -251,10 +256,10 @@ void NavMeshAgent::Update() {
     }
     if (state_->replan) Plan();
     Move(Time::DeltaTime());
-    // The agent, not gravity, decides where a dynamic body on it goes: without this the
-    // fall speed of every frame's steps adds up and the body drops through the ground
-    // the moment the agent stops moving it.
-    if (Rigidbody* body = GetComponent<Rigidbody>(); body && !body->IsKinematic()) body->SetVelocity(velocity_);
+    // The agent, not the body, moves a dynamic body on it: left alone, the fall speed of every
+    // frame's steps adds up and drops it through the ground the moment the agent stops, and a
+    // walking speed would move it a second time in the physics steps.
+    if (Rigidbody* body = GetComponent<Rigidbody>(); body && !body->IsKinematic()) body->SetVelocity(Vec3(0.0f));
 }
 
 void NavMeshAgent::Move(float dt) {

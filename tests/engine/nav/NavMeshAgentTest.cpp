@@ -78,9 +78,12 @@ TEST_F(NavMeshAgentTest, CarriesADynamicBodyWithoutBuildingUpFallSpeed) {
     agent.Object().AddComponent<engine::CapsuleCollider>(
         engine::CapsuleColliderDesc{.radius = 0.3f, .height = 1.8f, .center = {0.0f, 1.0f, 0.0f}});
     ASSERT_TRUE(agent.SetDestination(Vec3(10, kPavement, 0)));
-    WalkUntilArrived(agent, 15.0f);
+    const float fastest = WalkUntilArrived(agent, 15.0f);
     ASSERT_TRUE(agent.HasArrived());
     EXPECT_GT(body.Velocity().y, -1.0f);
+    // At its own pace: the physics steps do not move it a second time.
+    EXPECT_LE(fastest, 3.0f + 1e-3f);
+    EXPECT_NEAR(static_cast<float>(Rt().clock.time), 20.0f / 3.0f + 0.5f, 0.3f);
 
     Frames(120, kDt);
     EXPECT_NEAR(agent.ObjectTransform().Position().y, kPavement, 0.05f);
