@@ -17,6 +17,12 @@ public:
     // The current runtime's animation system, made on first use and ended with the runtime.
     static AnimationSystem& Current();
 
+    // Beyond this distance from the main camera a character is posed every kFarStride frames,
+    // with the time of the frames in between: too far to see the difference, and most of a
+    // busy street's walkers are.
+    static constexpr float kFarDistance = 60.0f;  // metres
+    static constexpr int kFarStride = 4;
+
     void OnAnimate(float deltaSeconds) override;
 
     // Live animators, in creation order.

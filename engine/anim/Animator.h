@@ -108,6 +108,9 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class AnimationSystem;
+    float farDebt_ = 0.0f;  // seconds not yet evaluated while far from the camera
+    int farFrame_ = 0;
     struct GoalState {
         Vec3 position{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
+#include "engine/render/Camera.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace engine {
@@ -411,6 +412,26 @@ TEST_F(AnimatorTest, TheSystemListsLiveAnimatorsInCreationOrder) {
     EXPECT_EQ(AnimationSystem::Current().Animators(), (std::vector<Animator*>{&first, &second}));
     SceneObject::DestroyImmediate(first.Object());
     EXPECT_EQ(AnimationSystem::Current().Animators(), (std::vector<Animator*>{&second}));
+}
+
+// Far from the camera a character is posed every few frames and loses no time by it.
+TEST_F(AnimatorTest, FarFromTheCameraItIsPosedEveryFewFramesWithTheTimeInBetween) {
+    const auto slow = [] { return AnimatorController{.name = "slow", .states = {Still("A", 0.0f, 10.0f)}}; };
+    Animator& near = Make(slow());
+    Animator& far = Make(slow());
+    far.ObjectTransform().SetPosition(Vec3(AnimationSystem::kFarDistance + 40.0f, 0.0f, 0.0f));
+    SceneObject::Create("Eye").AddComponent<Camera>();
+    const int stride = AnimationSystem::kFarStride;
+    Frames(stride - 1, kDt);
+    EXPECT_FLOAT_EQ(near.NormalizedTime(), (stride - 1) * kDt / 10.0f);
+    EXPECT_FLOAT_EQ(far.NormalizedTime(), 0.0f) << "not posed yet";
+    Frames(1, kDt);
+    EXPECT_FLOAT_EQ(far.NormalizedTime(), near.NormalizedTime()) << "caught up on the frames between";
+
+    // Near again, it is posed every frame.
+    far.ObjectTransform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+    Frames(1, kDt);
+    EXPECT_FLOAT_EQ(far.NormalizedTime(), near.NormalizedTime());
 }
 
 }  // namespace
