@@ -90,11 +90,13 @@ bool NavMeshAgent::HasArrived() const {
 }
 
 void NavMeshAgent::OnEnable() {
+    cornersFresh_ = false;
     placed_ = false;
     placeTried_ = false;
 }
 
 void NavMeshAgent::OnDisable() {
+    cornersFresh_ = false;
     placed_ = false;
     placeTried_ = false;
     hasDestination_ = false;
@@ -106,6 +108,7 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::Place(Vec3 position) {
+    cornersFresh_ = false;
     NavMesh::Impl& m = NavMesh::Current().Internals();
     placed_ = false;
     placeTried_ = true;
@@ -152,6 +155,7 @@ bool NavMeshAgent::SyncWithMesh() {
 }
 
 bool NavMeshAgent::Plan() {
+    cornersFresh_ = false;
     State& s = *state_;
     s.replan = false;
     if (!placed_ || !hasDestination_) return false;
@@ -199,6 +203,7 @@ void NavMeshAgent::RefreshCorners() {
         path_.corners.emplace_back(c[0], c[1], c[2]);
     }
     remaining_ = path_.Length();
+    cornersFresh_ = true;
 }
 
 bool NavMeshAgent::SetDestination(Vec3 point) {
@@ -221,6 +226,7 @@ bool NavMeshAgent::SetDestination(Vec3 point) {
 }
 
 void NavMeshAgent::ResetPath() {
+    cornersFresh_ = false;
     hasDestination_ = false;
     state_->replan = false;
     path_.Clear();
@@ -271,7 +277,8 @@ void NavMeshAgent::Move(float dt) {
     }
     State& s = *state_;
     NavMesh::Impl& m = NavMesh::Current().Internals();
-    RefreshCorners();
+    // The last frame left them fresh unless the corridor changed since.
+    if (!cornersFresh_) RefreshCorners();
     const float left = remaining_ - stoppingDistance_;
     if (left <= kArriveEpsilon || path_.corners.size() < 2) {
         currentSpeed_ = 0.0f;

@@ -96,7 +96,8 @@ private:
     Vec3 destination_{0.0f};
     bool hasDestination_ = false;
     bool placed_ = false;
-    bool placeTried_ = false;     // the last placement failed; wait for a change before trying again
+    bool placeTried_ = false;
+    bool cornersFresh_ = false;   // the corners match the corridor as it stands     // the last placement failed; wait for a change before trying again
     bool offMeshReported_ = false;
     std::uint64_t meshVersion_ = 0;
     Vec3 lastPosition_{0.0f};     // where the agent last put its object
