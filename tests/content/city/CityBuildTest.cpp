@@ -13,6 +13,7 @@
 #include "game/ride/FinalPoint.h"
 #include "game/world/ServiceStationNumber.h"
 #include "game/world/waterScript.h"
+#include "tests/content/city/TestCityFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -22,13 +23,11 @@ using content::CityObjects;
 using engine::SceneObject;
 using engine::Vec3;
 
-class CityBuild : public testsupport::RuntimeFixture {
+class CityBuild : public citytest::TestCityFixture {
 protected:
     void Build(CityLook look) {
-        Rt().scenes.Register({.name = "TestCity", .buildIndex = 50, .build = [this, look](engine::Scene&) {
-                                  objects = content::BuildCity(content::SharedCityLayout(), look);
-                              }});
-        Rt().scenes.LoadNow("TestCity");
+        LoadCity(look);
+        objects = city;
     }
     std::vector<SceneObject*> Children(const engine::Ref<SceneObject>& parent) {
         std::vector<SceneObject*> out;
@@ -147,11 +146,11 @@ TEST_F(CityBuild, TheRoadAreaLeadsFromOneZoneToItsDestinationAlongTheStreets) {
     engine::NavMesh& nav = engine::NavMesh::Current();
     const int road = engine::NavMesh::AreaMask("Road");
     const int walk = engine::NavMesh::AreaMask("Walkable");
-    const content::CityLayout& city = content::SharedCityLayout();
+    const content::CityLayout& layout = content::SharedCityLayout();
     int checked = 0;
-    for (std::size_t i = 0; i < city.zones.size(); i += 5) {
-        const Vec3 from = city.zones[i].dropPoint.position;
-        const Vec3 to = city.zones[static_cast<std::size_t>(city.zones[i].target)].dropPoint.position;
+    for (std::size_t i = 0; i < layout.zones.size(); i += 5) {
+        const Vec3 from = layout.zones[i].dropPoint.position;
+        const Vec3 to = layout.zones[static_cast<std::size_t>(layout.zones[i].target)].dropPoint.position;
         engine::NavPath path = nav.CalculatePath(from, to, road);
         ASSERT_TRUE(path.IsComplete()) << "zone " << i;
         EXPECT_GE(path.Length(), glm::distance(from, to) * 0.99f);
@@ -165,9 +164,9 @@ TEST_F(CityBuild, TheRoadAreaLeadsFromOneZoneToItsDestinationAlongTheStreets) {
     }
     EXPECT_GE(checked, 5);
     // Waiting customers stand on walkable sidewalk; the carriageway is not walkable.
-    const Vec3 kerbSide = city.zones[0].pose.position;
+    const Vec3 kerbSide = layout.zones[0].pose.position;
     EXPECT_TRUE(nav.SamplePosition(kerbSide, 0.6f, walk).has_value());
-    EXPECT_FALSE(nav.SamplePosition(city.zones[0].dropPoint.position, 0.6f, walk).has_value());
+    EXPECT_FALSE(nav.SamplePosition(layout.zones[0].dropPoint.position, 0.6f, walk).has_value());
 }
 
 class CityLamps : public CityBuild, public ::testing::WithParamInterface<CityLook> {};

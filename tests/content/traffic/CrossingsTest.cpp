@@ -4,34 +4,32 @@
 
 #include "content/city/CityBuilder.h"
 #include "engine/nav/NavMesh.h"
+#include "tests/content/city/TestCityFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
 
 using engine::Vec3;
 
-class CityCrossings : public testsupport::RuntimeFixture {
+class CityCrossings : public citytest::TestCityFixture {
 protected:
     void SetUp() override {
-        RuntimeFixture::SetUp();
-        Rt().scenes.Register({.name = "TestCity", .buildIndex = 50, .build = [](engine::Scene&) {
-                                  content::BuildCity(content::SharedCityLayout(), content::CityLook::Day);
-                              }});
-        Rt().scenes.LoadNow("TestCity");
+        TestCityFixture::SetUp();
+        LoadCity();
     }
 };
 
 TEST_F(CityCrossings, PedestriansCrossStreetsAtTheZebraCrossingsOnly) {
-    const content::CityLayout& city = content::SharedCityLayout();
+    const content::CityLayout& layout = content::SharedCityLayout();
     engine::NavMesh& nav = engine::NavMesh::Current();
     const int walk = engine::NavMesh::AreaMask("Walkable");
-    const float rw = city.desc.roadWidth * 0.5f, sw = city.desc.sidewalkWidth, kerb = city.desc.kerbHeight;
+    const float rw = layout.desc.roadWidth * 0.5f, sw = layout.desc.sidewalkWidth, kerb = layout.desc.kerbHeight;
     struct Case {
         int line, row;    // the junction whose crossing is used
         bool eastWest;    // cross the east-west street (else the north-south one)
     };
     for (const Case& c : {Case{2, 2, true}, Case{5, 6, false}, Case{0, 7, true}, Case{7, 1, false}}) {
-        const Vec3 junction(city.Line(c.line), kerb, city.Line(c.row));
+        const Vec3 junction(layout.Line(c.line), kerb, layout.Line(c.row));
         // From one block corner's sidewalk to the block across the street, beside the crossing.
         const Vec3 across = c.eastWest ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
         const Vec3 along = c.eastWest ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
@@ -49,7 +47,7 @@ TEST_F(CityCrossings, PedestriansCrossStreetsAtTheZebraCrossingsOnly) {
         }
     }
     // Mid-block the carriageway is still not walkable.
-    EXPECT_FALSE(nav.SamplePosition({city.Line(3) + 40.0f, 0.0f, city.Line(2) - 2.0f}, 0.6f, walk).has_value());
+    EXPECT_FALSE(nav.SamplePosition({layout.Line(3) + 40.0f, 0.0f, layout.Line(2) - 2.0f}, 0.6f, walk).has_value());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "packages/traffic/TrafficJunction.h"
 #include "packages/traffic/TrafficManager.h"
 #include "packages/traffic/TrafficVehicle.h"
+#include "tests/content/city/TestCityFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -30,16 +31,12 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-class CitySignals : public testsupport::RuntimeFixture {
+class CitySignals : public citytest::TestCityFixture {
 protected:
     void SetUp() override {
-        RuntimeFixture::SetUp();
-        Rt().scenes.Register({.name = "TestCity", .buildIndex = 50, .build = [this](engine::Scene&) {
-                                  city = content::BuildCity(content::SharedCityLayout(), content::CityLook::Day);
-                              }});
-        Rt().scenes.LoadNow("TestCity");
+        TestCityFixture::SetUp();
+        LoadCity();
     }
-    content::CityObjects city;
 };
 
 TEST_F(CitySignals, EveryApproachOfASignalisedJunctionHasALightShowingItsStopLine) {

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMesh.h"
 #include "packages/traffic/Node.h"
 #include "packages/traffic/TrafficJunction.h"
+#include "tests/content/city/TestCityFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -133,14 +134,11 @@ TEST(TrafficPlan, BarriersCloseTheirLaneOnlyAndSignalisedJunctionsAreReachedFrom
     EXPECT_GE(signalised, 10);
 }
 
-class TrafficNetworkBuild : public testsupport::RuntimeFixture {
+class TrafficNetworkBuild : public citytest::TestCityFixture {
 protected:
     void SetUp() override {
-        RuntimeFixture::SetUp();
-        Rt().scenes.Register({.name = "TestCity", .buildIndex = 50, .build = [](engine::Scene&) {
-                                  content::BuildCity(content::SharedCityLayout(), content::CityLook::Day);
-                              }});
-        Rt().scenes.LoadNow("TestCity");
+        TestCityFixture::SetUp();
+        LoadCity();
         std::vector<SceneObject*> roots = Rt().FindByPath(content::traffic_names::kTrafficPaths);
         ASSERT_EQ(roots.size(), 1u);
         root = roots.front();
