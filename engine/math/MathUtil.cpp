@@ -18,6 +18,10 @@ float WrapDegrees(double degrees) {
 
 }  // namespace
 
+bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsFinite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
 bool ApproximatelyEqual(Vec3 a, Vec3 b) {
     const Vec3 d = glm::abs(a - b);
     return d.x <= kPositionEpsilon && d.y <= kPositionEpsilon && d.z <= kPositionEpsilon;

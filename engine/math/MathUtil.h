@@ -16,6 +16,9 @@ bool ApproximatelyEqual(Vec3 a, Vec3 b);
 bool ApproximatelyEqual(Quat a, Quat b);
 // True when |a - b| <= eps; the tolerance is absolute.
 bool ApproximatelyEqual(float a, float b, float eps = kPositionEpsilon);
+// True when every component is a finite number (no infinity, no NaN).
+bool IsFinite(Vec3 v);
+bool IsFinite(Quat q);
 
 // Rotation from euler angles in degrees: yaw about Y, then pitch about X, then roll about Z (q = qy * qx * qz).
 Quat EulerDegrees(float x, float y, float z);

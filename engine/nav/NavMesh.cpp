@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/nav/NavMeshImpl.h"
 #include "engine/nav/NavMeshSource.h"
 
@@ -19,14 +20,9 @@ using navdetail::SourceEntry;
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using navdetail::Describe;
 
-std::string Describe(Vec3 p) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof(buffer), "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
-                  static_cast<double>(p.z));
-    return buffer;
-}
+
 
 // The polygon nearest a point in full 3D distance, among those a box query touches.
 class NearestPoly : public dtPolyQuery {
@@ -182,7 +178,7 @@ void NavMesh::RefreshSource(NavMeshSource& source) {
 
 std::optional<NavHit> NavMesh::SamplePosition(Vec3 point, float maxDistance, int areaMask) {
     Impl& m = *impl_;
-    if (!Finite(point) || !std::isfinite(maxDistance) || maxDistance <= 0.0f) {
+    if (!IsFinite(point) || !std::isfinite(maxDistance) || maxDistance <= 0.0f) {
         m.Fail(navdetail::kReportSampleInput, "sample at " + Describe(point) + " needs a finite point and a radius above 0 (got " +
                                                   std::to_string(maxDistance) + ")");
         return std::nullopt;
@@ -212,7 +208,7 @@ bool NavMesh::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& path) {
     Impl& m = *impl_;
     path.Clear();
     path.status = NavPathStatus::OffMesh;
-    if (!Finite(from) || !Finite(to)) {
+    if (!IsFinite(from) || !IsFinite(to)) {
         m.Fail(navdetail::kReportPathInput, "path from " + Describe(from) + " to " + Describe(to) +
                                                 " needs finite points");
         return false;

@@ -18,6 +18,8 @@
 namespace engine {
 namespace {
 
+using navdetail::Describe;
+
 constexpr int kMaxCorners = 256;
 // Closer than this to the stopping point counts as there, metres.
 constexpr float kArriveEpsilon = 1e-3f;
@@ -26,14 +28,7 @@ constexpr float kSameDestination = 1e-3f;
 // The object moved by more than this since the agent placed it: someone else moved it, metres.
 constexpr float kMovedElsewhere = 1e-3f;
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string Describe(Vec3 p) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof(buffer), "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
-                  static_cast<double>(p.z));
-    return buffer;
-}
 
 // `value` when it is finite and at least `min` (above it when `strict`), else `fallback` and an error line.
 float Checked(const char* field, float value, float fallback, bool strict) {
@@ -207,7 +202,7 @@ void NavMeshAgent::RefreshCorners() {
 }
 
 bool NavMeshAgent::SetDestination(Vec3 point) {
-    if (!Finite(point)) {
+    if (!IsFinite(point)) {
         Log::Error("nav", "agent \"" + Object().Path() + "\": destination is not a finite point");
         return false;
     }
@@ -235,7 +230,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(Vec3 position) {
-    if (!Finite(position)) {
+    if (!IsFinite(position)) {
         Log::Error("nav", "agent \"" + Object().Path() + "\": warp target is not a finite point");
         return false;
     }

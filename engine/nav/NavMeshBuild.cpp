@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/nav/NavMeshImpl.h"
 #include "engine/nav/NavMeshSource.h"
 
@@ -21,7 +22,6 @@ using navdetail::SourceEntry;
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Detour addresses a polygon with 22 bits shared by tile and polygon index.
 constexpr int kTileAndPolyBits = 22;
@@ -157,7 +157,7 @@ void NavMesh::Impl::Snapshot(SourceEntry& entry) {
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (Vec3 v : geometry->vertices) {
         const Vec3 w(world * Vec4(v, 1.0f));
-        if (!Finite(w)) {
+        if (!IsFinite(w)) {
             Log::Error("nav", "source " + meshName + " has a vertex that is not a finite number; skipped");
             entry.vertices.clear();
             return;

@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@
 namespace engine {
 
 namespace navdetail {
+
+// A point as the navigation's log lines write it.
+inline std::string Describe(Vec3 p) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof(buffer), "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    return buffer;
+}
 
 struct MeshFree {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }

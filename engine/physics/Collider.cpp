@@ -4,13 +4,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine {
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 bool Positive(Vec3 v) { return Positive(v.x) && Positive(v.y) && Positive(v.z); }
 
@@ -33,7 +33,7 @@ std::string MaterialProblem(const PhysicsMaterial& m) {
 Collider::Collider(bool isTrigger, Vec3 center, PhysicsMaterial material)
     : isTrigger_(isTrigger), center_(center), material_(material) {
     // Field problems are logged once the object is known (OnCreate), with its path.
-    if (!Finite(center_)) {
+    if (!IsFinite(center_)) {
         problem_ = "centre " + Text(center_) + " is not finite; using (0, 0, 0)";
         center_ = Vec3(0.0f);
     }
@@ -104,7 +104,7 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 void Collider::SetCenter(Vec3 center) {
-    if (!Finite(center)) {
+    if (!IsFinite(center)) {
         Log::Error("physics", std::string(KindName()) + " on \"" + Object().Path() + "\": centre " + Text(center) +
                                   " is not finite; it stays as it was");
         return;

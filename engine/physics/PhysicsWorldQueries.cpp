@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine {
@@ -16,7 +17,6 @@ using namespace physics_detail;
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string Text(Vec3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
@@ -112,7 +112,7 @@ private:
 
 std::optional<RaycastHit> PhysicsWorld::Impl::RayTest(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                                       TriggerQuery triggers) {
-    if (!Finite(origin) || !Finite(direction)) {
+    if (!IsFinite(origin) || !IsFinite(direction)) {
         Log::Error("physics", "ray cast from " + Text(origin) + " along " + Text(direction) + " is not finite");
         return std::nullopt;
     }

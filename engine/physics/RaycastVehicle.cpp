@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine {
@@ -13,14 +14,13 @@ using namespace physics_detail;
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 bool NotNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
 
 std::string WheelProblem(const WheelDesc& d) {
-    if (!Finite(d.connectionPoint)) return "connection point is not finite";
-    if (!Finite(d.direction) || glm::length(d.direction) < 1e-6f) return "suspension direction is zero";
-    if (!Finite(d.axle) || glm::length(d.axle) < 1e-6f) return "axle is zero";
+    if (!IsFinite(d.connectionPoint)) return "connection point is not finite";
+    if (!IsFinite(d.direction) || glm::length(d.direction) < 1e-6f) return "suspension direction is zero";
+    if (!IsFinite(d.axle) || glm::length(d.axle) < 1e-6f) return "axle is zero";
     if (glm::length(glm::cross(glm::normalize(d.direction), glm::normalize(d.axle))) < 1e-3f)
         return "axle runs along the suspension direction";
     if (!NotNegative(d.suspensionRestLength)) return "suspension rest length is below 0";

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine {
@@ -13,8 +14,6 @@ using namespace physics_detail;
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
 bool NotNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
 
 void Complain(const Rigidbody* body, const std::string& text) {
@@ -42,7 +41,7 @@ Rigidbody::Rigidbody(BodyDesc desc)
     else
         Complain(nullptr, "angular drag " + std::to_string(desc.angularDrag) + " is below 0; using 0.05");
     if (desc.centerOfMass) {
-        if (Finite(*desc.centerOfMass))
+        if (IsFinite(*desc.centerOfMass))
             centerOfMass_ = *desc.centerOfMass;
         else
             Complain(nullptr, "centre of mass is not finite; using the origin");
@@ -125,7 +124,7 @@ void Rigidbody::SetConstraints(BodyConstraints constraints) {
 }
 
 void Rigidbody::SetCenterOfMass(Vec3 local) {
-    if (!Finite(local)) {
+    if (!IsFinite(local)) {
         Complain(this, "centre of mass is not finite; it stays as it was");
         return;
     }
@@ -146,7 +145,7 @@ Vec3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vec3 metresPerSecond) {
-    if (!Finite(metresPerSecond)) {
+    if (!IsFinite(metresPerSecond)) {
         Complain(this, "velocity is not finite; it stays as it was");
         return;
     }
@@ -163,7 +162,7 @@ Vec3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 radiansPerSecond) {
-    if (!Finite(radiansPerSecond)) {
+    if (!IsFinite(radiansPerSecond)) {
         Complain(this, "angular velocity is not finite; it stays as it was");
         return;
     }
@@ -183,7 +182,7 @@ Vec3 Rigidbody::PointVelocity(Vec3 worldPoint) const {
 // ---- Forces ----
 
 void Rigidbody::ApplyForce(Vec3 force, Vec3 worldPoint, bool atPoint, ForceMode mode) {
-    if (!Finite(force) || !Finite(worldPoint)) {
+    if (!IsFinite(force) || !IsFinite(worldPoint)) {
         Complain(this, "force or its point is not finite; nothing is applied");
         return;
     }
@@ -231,7 +230,7 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (!Finite(torque)) {
+    if (!IsFinite(torque)) {
         Complain(this, "torque is not finite; nothing is applied");
         return;
     }
@@ -277,7 +276,7 @@ Quat Rigidbody::Rotation() const {
 }
 
 void Rigidbody::SetPosition(Vec3 world) {
-    if (!Finite(world)) {
+    if (!IsFinite(world)) {
         Complain(this, "position is not finite; it stays as it was");
         return;
     }
@@ -292,7 +291,7 @@ void Rigidbody::SetPosition(Vec3 world) {
 }
 
 void Rigidbody::SetRotation(Quat world) {
-    if (!Finite(world) || glm::length(world) < 1e-6f) {
+    if (!IsFinite(world) || glm::length(world) < 1e-6f) {
         Complain(this, "rotation is not a usable quaternion; it stays as it was");
         return;
     }
@@ -308,7 +307,7 @@ void Rigidbody::SetRotation(Quat world) {
 }
 
 void Rigidbody::MovePosition(Vec3 world) {
-    if (!Finite(world)) {
+    if (!IsFinite(world)) {
         Complain(this, "move target is not finite; nothing moves");
         return;
     }
@@ -319,7 +318,7 @@ void Rigidbody::MovePosition(Vec3 world) {
 }
 
 void Rigidbody::MoveRotation(Quat world) {
-    if (!Finite(world) || glm::length(world) < 1e-6f) {
+    if (!IsFinite(world) || glm::length(world) < 1e-6f) {
         Complain(this, "move rotation is not a usable quaternion; nothing turns");
         return;
     }
