@@ -66,7 +66,7 @@ int Application::Run() {
     }
 
     if (!options_.headless) {
-        presentation_ = Presentation::Open(runtime, false);
+        presentation_ = Presentation::Open(runtime, false, options_.windowWidth, options_.windowHeight);
         if (presentation_) {
             runtime.System<engine::AudioSystem>().SetOutput(engine::SdlAudioOutput::OpenOrNull());
             engine::Links::SetOpener(&engine::Links::OpenWithSystemBrowser);
@@ -96,7 +96,7 @@ int Application::Run() {
 }
 
 bool Application::TakeScreenshot(const std::filesystem::path& file) {
-    if (!presentation_) presentation_ = Presentation::Open(engine::Runtime::Current(), true);
+    if (!presentation_) presentation_ = Presentation::Open(engine::Runtime::Current(), true, options_.windowWidth, options_.windowHeight);
     return presentation_ && presentation_->Screenshot(file);
 }
 

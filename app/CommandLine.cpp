@@ -72,6 +72,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshot = v;
+        } else if (flag == "--window-size") {
+            if (!value(v)) return fail("--window-size needs WIDTHxHEIGHT");
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 1 ||
+                h < 1 || w > 16384 || h > 16384)
+                return fail("--window-size takes WIDTHxHEIGHT from 1x1 to 16384x16384, not \"" + v + "\"");
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (flag == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
@@ -94,6 +103,7 @@ std::string HelpText() {
            "  --scene NAME        start in the named scene instead of scene 0\n"
            "  --script FILE       play a script of commands, exit 1 at the first unmet expectation\n"
            "  --screenshot FILE   write a PNG of the last frame at the end (after --frames)\n"
+"  --window-size WxH   window size in screen coordinates (1280x720); also the size of headless screenshots\n"
            "  --dump-tree         print the scene tree at the end\n"
            "  --demo              play the headless demo\n"
            "  --autopilot         drive career rides in \"CityDay\" (or --scene) through the player's controls\n"

@@ -23,6 +23,8 @@ struct CommandLineOptions {
     std::optional<std::string> scene;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> screenshot;  // written at the end of the run
+    int windowWidth = 1280;   // screen coordinates, also the offscreen screenshot's size
+    int windowHeight = 720;
 };
 
 struct ParsedCommandLine {

@@ -8,8 +8,9 @@
 
 namespace app {
 
-std::unique_ptr<Presentation> Presentation::Open(engine::Runtime& runtime, bool offscreen) {
-    std::unique_ptr<engine::Window> window = engine::Window::Open({.title = "pedicab", .offscreen = offscreen});
+std::unique_ptr<Presentation> Presentation::Open(engine::Runtime& runtime, bool offscreen, int width, int height) {
+    std::unique_ptr<engine::Window> window =
+        engine::Window::Open({.title = "pedicab", .width = width, .height = height, .offscreen = offscreen});
     if (!window) return nullptr;
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(runtime);
     if (!renderer) return nullptr;

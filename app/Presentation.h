@@ -18,7 +18,8 @@ class Presentation {
 public:
     // A window (offscreen when asked, or when there is no display) with a renderer;
     // null, with one log line, when either cannot be made.
-    static std::unique_ptr<Presentation> Open(engine::Runtime& runtime, bool offscreen);
+    static std::unique_ptr<Presentation> Open(engine::Runtime& runtime, bool offscreen, int width = 1280,
+                                              int height = 720);
     ~Presentation();
 
     // Window events into the runtime's input; a closed window asks the runtime to quit.

@@ -9,7 +9,7 @@ using app::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryFlag) {
     auto r = ParseCommandLine({"--headless", "--frames", "400", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d",
-                               "--scene", "CityDay", "--script", "s.txt", "--dump-tree"});
+                               "--scene", "CityDay", "--script", "s.txt", "--dump-tree", "--window-size", "2400x1080"});
     ASSERT_TRUE(r.Ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 400);
@@ -19,6 +19,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_EQ(r.options.scene, "CityDay");
     EXPECT_EQ(r.options.script, std::filesystem::path("s.txt"));
     EXPECT_TRUE(r.options.dumpTree);
+    EXPECT_EQ(r.options.windowWidth, 2400);
+    EXPECT_EQ(r.options.windowHeight, 1080);
     EXPECT_FLOAT_EQ(ParseCommandLine({}).options.frameLength, 1.0f / 60.0f);
 }
 
@@ -39,6 +41,11 @@ TEST(CommandLineTest, BadInputGivesOneClearLine) {
         {{"--data-dir", ""}, "--data-dir needs"},
         {{"--scene"}, "--scene needs"},
         {{"--script"}, "--script needs"},
+        {{"--window-size"}, "--window-size needs"},
+        {{"--window-size", "2400"}, "--window-size takes WIDTHxHEIGHT"},
+        {{"--window-size", "0x720"}, "--window-size takes WIDTHxHEIGHT"},
+        {{"--window-size", "1280x-1"}, "--window-size takes WIDTHxHEIGHT"},
+        {{"--window-size", "99999x720"}, "--window-size takes WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
