@@ -23,6 +23,7 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;  // radial fills only
     bool preserveAspect = false;
+    float cornerRadius = 0.0f;  // reference pixels; rounds the corners of the rectangle drawn
 
     // Fraction shown by a filled image, 0..1.
     float FillAmount() const { return fillAmount_; }

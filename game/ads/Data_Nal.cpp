@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/VehicleSelection.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
 
@@ -34,6 +36,9 @@ void Data_Nal::RewardedAdWatched() {
         case 1:
             if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(1000);
             break;
+        case 2:
+            if (auto* screen = Target(VehicleSelection::instance, "VehicleSelection")) screen->UpdateCoinsTextOnWatchAd();
+            break;
         case 3:
             if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->RepairCompleteOnVideo();
             break;
@@ -46,8 +51,11 @@ void Data_Nal::RewardedAdWatched() {
         case 7:
             if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(500);
             break;
+        case 9:
+            if (auto* menu = Target(MainMenu::instance, "MainMenu")) menu->DoubleDailyReward();
+            break;
         default:
-            // Kinds 2, 6 and 8 to 10 belong to screens not built yet; anything else pays nothing.
+            // Kinds 6, 8 and 10 belong to screens not built yet; anything else pays nothing.
             break;
     }
 }

@@ -19,7 +19,12 @@ public:
     static const std::array<std::string, 6> placesNames;
     static const std::array<std::string, 6> completeTour;
     inline static int currentSpawnPoint = 0;
-    inline static int currentMode = 3;
+    // The ride started last: free ride, driving test, career or mission; career until a choice.
+    static constexpr int kFreeRideMode = 1;
+    static constexpr int kDrivingTestMode = 2;
+    static constexpr int kCareerMode = 3;
+    static constexpr int kMissionMode = 4;
+    inline static int currentMode = kCareerMode;
     static const std::array<float, 5> missionsTime;  // seconds, missions 1 to 5
     static const std::array<std::string, 5> missionsObjective;
     static const std::array<std::string, 3> drivingtestObjective;

@@ -182,22 +182,26 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aFill;
+layout(location = 5) in vec4 aShape;
 uniform vec4 uToClip;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
 flat out vec4 vFill;
+flat out vec4 vShape;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
     vColor = aColor;
     vFill = aFill;
+    vShape = aShape;
     gl_Position = vec4(aPosition * uToClip.xy + uToClip.zw, 0.0, 1.0);
 }
 )";
 
 // vFill: x the kind (0 image, 1 text, 2 bold text), y the fill (0 none, 1 horizontal,
 // 2 vertical, 3 radial), z the amount, w the origin plus 4 when clockwise.
+// vShape: x, y the rectangle's size and z its corner radius, in canvas units (radius 0: square).
 const char* const kUiFragment = R"(#version 300 es
 precision highp float;
 uniform sampler2D uSprite;
@@ -207,7 +211,19 @@ in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vFill;
+flat in vec4 vShape;
 out vec4 fragColor;
+
+// Coverage of the rounded rectangle at the fragment: 1 inside, 0 outside, smooth across the edge.
+float Rounded() {
+    float r = min(vShape.z, 0.5 * min(vShape.x, vShape.y));
+    if (r <= 0.0) return 1.0;
+    vec2 p = (vLocal - 0.5) * vShape.xy;
+    vec2 q = abs(p) - (0.5 * vShape.xy - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float w = max(fwidth(d), 1e-4);
+    return 1.0 - smoothstep(-w, w, d);
+}
 
 bool Filled(vec2 p) {
     int method = int(vFill.y + 0.5);
@@ -230,6 +246,7 @@ void main() {
     if (kind == 0) {
         if (!Filled(vLocal)) discard;
         fragColor = vColor * texture(uSprite, vUv);
+        fragColor.a *= Rounded();
         return;
     }
     float d = kind == 1 ? texture(uFontRegular, vUv).r : texture(uFontBold, vUv).r;

@@ -59,6 +59,7 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(std::unique_ptr<Font> regular, st
     attribute(2, 2, offsetof(Vertex, local));
     attribute(3, 4, offsetof(Vertex, color));
     attribute(4, 4, offsetof(Vertex, fill));
+    attribute(5, 4, offsetof(Vertex, shape));
     glBindVertexArray(0);
     return ui;
 }
@@ -69,14 +70,14 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::Quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Vec4 color, Vec4 fill,
-                      GLuint texture, const std::optional<std::array<GLint, 4>>& scissor) {
+                      GLuint texture, const std::optional<std::array<GLint, 4>>& scissor, Vec4 shape) {
     // Corners and texture coordinates run bottom-left, top-left, top-right, bottom-right.
     static constexpr std::array<Vec2, 4> kLocal{Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)};
     if (batches_.empty() || batches_.back().texture != texture || batches_.back().scissor != scissor)
         batches_.push_back(Batch{texture, scissor, vertices_.size(), 0});
     for (int i : {0, 1, 2, 0, 2, 3}) {
         const auto k = static_cast<std::size_t>(i);
-        vertices_.push_back(Vertex{corners[k], uvs[k], kLocal[k], color, fill});
+        vertices_.push_back(Vertex{corners[k], uvs[k], kLocal[k], color, fill, shape});
     }
     batches_.back().count += 6;
 }
@@ -104,7 +105,10 @@ void UiRenderer::AddImage(const Image& image, const UiDrawItem& item, Vec4 color
         const int origin = std::clamp(image.fillOrigin, 0, image.fillMethod == FillMethod::Radial360 ? 3 : 1);
         fill = Vec4(0.0f, method, image.FillAmount(), static_cast<float>(origin + (image.fillClockwise ? 4 : 0)));
     }
-    Quad(corners, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, color, fill, texture, scissor);
+    // The radius is in the rectangle's own units; its scale on the canvas is that of the frame.
+    const float scale = std::sqrt(std::abs(m[0][0] * m[1][1] - m[0][1] * m[1][0]));
+    const Vec4 shape(r.Width() * scale, r.Height() * scale, std::max(image.cornerRadius, 0.0f) * scale, 0.0f);
+    Quad(corners, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, color, fill, texture, scissor, shape);
 }
 
 void UiRenderer::AddText(std::string_view text, const TextStyle& style, const Mat3& toCanvas, Rect rect, Vec4 color,

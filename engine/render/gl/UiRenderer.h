@@ -50,6 +50,7 @@ private:
         Vec2 local;
         Vec4 color;
         Vec4 fill;
+        Vec4 shape;
     };
     struct Batch {
         GLuint texture = 0;
@@ -59,7 +60,7 @@ private:
     };
     UiRenderer() = default;
     void Quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Vec4 color, Vec4 fill,
-              GLuint texture, const std::optional<std::array<GLint, 4>>& scissor);
+              GLuint texture, const std::optional<std::array<GLint, 4>>& scissor, Vec4 shape = Vec4(0.0f));
     void AddImage(const Image& image, const UiDrawItem& item, Vec4 color, TextureCache& textures,
                   const RenderTargets& targets, const std::optional<std::array<GLint, 4>>& scissor);
     struct TextStyle {

@@ -1,0 +1,53 @@
+#pragma once
+
+// Inside content/menu only: the pieces of the main menu scene and what they hand each other.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/frontend/VehicleSpecification.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace game {
+class LevelSelectionHandler;
+class MainMenu;
+class MainMenuScript;
+class VehicleSelection;
+}  // namespace game
+
+namespace content::menu_detail {
+
+struct MenuBuild {
+    game::MainMenu& menu;
+    game::MainMenuScript& script;
+    engine::SceneObject& canvas;    // the whole screen: dialogs and their shade
+    engine::SceneObject& safeArea;  // clear of notches: everything anchored to an edge
+    // Made by BuildDialogs, which runs first so that its cards draw over the screens.
+    engine::Ref<engine::SceneObject> achievementsPanel;
+    engine::Ref<engine::SceneObject> storePanel;
+    engine::Ref<engine::SceneObject> environmentPanel;
+    // The showroom's models, in vehicle order, and what the vehicle screen says of each.
+    std::vector<engine::Ref<engine::SceneObject>> vehicles;
+    std::shared_ptr<const game::VehicleSpecification> vehicleSpecs;
+};
+
+// The privacy-policy consent, the exit dialog, settings, the stores, achievements and daily rewards.
+void BuildDialogs(MenuBuild& b);
+// The header bar with the logo, coins, XP and the settings button.
+void BuildHeader(MenuBuild& b);
+// The main panel: Play and the buttons around it.
+void BuildMainPanel(MenuBuild& b);
+// The mode screen with its mission and driving-test panels.
+void BuildModeScreen(MenuBuild& b);
+// The vehicle showroom and its day or night step.
+void BuildVehicleScreen(MenuBuild& b);
+// The settings card, inside BuildDialogs.
+void BuildSettings(MenuBuild& b);
+// Escape (the phone's back) and the few keys a desktop player reaches for.
+void BuildMenuKeys(MenuBuild& b);
+
+}  // namespace content::menu_detail

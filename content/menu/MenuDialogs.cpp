@@ -1,0 +1,153 @@
+#include <string>
+
+#include "content/menu/MainMenuLayout.h"
+#include "content/menu/MenuArt.h"
+#include "content/menu/MenuWidgets.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PulseAnimation.h"
+#include "game/ads/Data_Nal.h"
+#include "game/ads/RewardedAdsController.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/MainMenuScript.h"
+#include "game/ride/GameConstants.h"
+#include "packages/daily_rewards/DailyRewards.h"
+
+namespace content::menu_detail {
+
+using engine::SceneObject;
+using engine::Vec2;
+using namespace menu_ui;
+
+namespace {
+
+constexpr int kStoreVideoKind = 7;       // 500 coins
+constexpr int kWatchVideoStoreKind = 1;  // 1000 coins
+
+void ShowVideo(int kind) {
+    game::Data_Nal::AdType = kind;
+    if (game::RewardedAdsController::Instance) game::RewardedAdsController::Instance->ShowRewardedAd();
+}
+
+// A small panel that waits for its screen: a line of text, one video button and Close.
+SceneObject& OfferPanel(MenuBuild& b, const char* name, const char* title, const char* text, const char* video,
+                        int kind, std::function<void()> close) {
+    SceneObject& dialog = Dialog(b.canvas, name, {640.0f, 420.0f}, title);
+    SceneObject& card = CardOf(dialog);
+    Label(card, "Text", text, type::kBody, Vec2(0.5f), {560.0f, 90.0f}, {0.0f, 60.0f}, colours::kDim);
+    const engine::Ref<game::MainMenu> menu(b.menu);
+    if (video) {
+        Button(card, "Video", video, Vec2(0.5f), {340.0f, kButtonHeight},
+               [kind, menu] {
+                   if (menu) menu->PlayButtonSound();
+                   ShowVideo(kind);
+               },
+               {.colour = colours::kGold, .icon = menu_art::kVideo}, {0.0f, -40.0f});
+    }
+    Button(card, "Close", "Close", {0.5f, 0.0f}, {220.0f, 64.0f}, std::move(close), {.colour = colours::kQuiet},
+           {0.0f, 56.0f});
+    return dialog;
+}
+
+void PolicyDialog(MenuBuild& b) {
+    SceneObject& dialog = Dialog(b.canvas, "PrivacyPolicy", {800.0f, 500.0f}, "Welcome to pedicab");
+    SceneObject& card = CardOf(dialog);
+    Label(card, "Text",
+          "Your coins, taxis and settings are kept on this device only. Free coins come from short "
+          "videos, shown only when you ask for them. Tap Accept to start riding.",
+          type::kBody, Vec2(0.5f), {700.0f, 150.0f}, {0.0f, 40.0f}, colours::kDim);
+    const engine::Ref<game::MainMenu> menu(b.menu);
+    Button(card, "Decline", "Decline", {0.5f, 0.0f}, {240.0f, kButtonHeight},
+           [menu] {
+               if (menu) menu->DeclinePolicy();
+           },
+           {.colour = colours::kQuiet}, {-150.0f, 60.0f});
+    Button(card, "Accept", "Accept", {0.5f, 0.0f}, {240.0f, kButtonHeight},
+           [menu] {
+               if (menu) {
+                   menu->PlayButtonSound();
+                   menu->AcceptPolicy();
+               }
+           },
+           {.colour = colours::kGo}, {150.0f, 60.0f});
+    // Shown only when the build names a policy page.
+    if (!game::GameConstants::_PrivacyPolicy.empty()) {
+        Button(card, "PolicyLink", "Read the privacy policy", Vec2(0.5f), {380.0f, 56.0f},
+               [menu] {
+                   if (menu) menu->PrivacyPolicyLink();
+               },
+               {.colour = colours::kCalm, .fontSize = type::kBody}, {0.0f, -70.0f});
+    }
+    // Shown by the menu's first frame only when the policy was never accepted.
+    dialog.SetActive(false);
+    b.menu.policyPanel = dialog;
+}
+
+void ExitDialog(MenuBuild& b) {
+    SceneObject& dialog = Dialog(b.canvas, "ExitDialog", {640.0f, 380.0f}, "Leave pedicab?");
+    SceneObject& card = CardOf(dialog);
+    Label(card, "Text", "Your coins and taxis are saved.", type::kBody, Vec2(0.5f), {560.0f, 50.0f}, {0.0f, 30.0f},
+          colours::kDim);
+    const engine::Ref<game::MainMenuScript> script(b.script);
+    Button(card, "Stay", "Stay", {0.5f, 0.0f}, {220.0f, kButtonHeight},
+           [script] {
+               if (script) script->OnExit(false);
+           },
+           {.colour = colours::kGo}, {-130.0f, 60.0f});
+    Button(card, "Leave", "Leave", {0.5f, 0.0f}, {220.0f, kButtonHeight},
+           [script] {
+               if (script) script->OnExit(true);
+           },
+           {.colour = colours::kStop}, {130.0f, 60.0f});
+    b.script.exitPannel = dialog;
+    b.menu.quitPanel = dialog;
+}
+
+void DailyRewardsPanel(MenuBuild& b) {
+    packages::daily_rewards::DailyRewardsPanelDesc desc;
+    desc.rewardLabels = {"1000", "2000", "3000", "5000", "12000", "15000", "Taxi"};
+    packages::daily_rewards::DailyRewards& rewards = packages::daily_rewards::BuildDailyRewardsPanel(b.canvas, desc);
+    SceneObject* card = rewards.card.Get();
+    if (!card) return;
+    const engine::Ref<game::MainMenu> menu(b.menu);
+    SceneObject& twice = Button(*card, "DoubleReward", "Double it", {0.5f, 0.0f}, {300.0f, 64.0f},
+                                [menu] {
+                                    if (menu) menu->WatchVideoToDoubleReward();
+                                },
+                                {.colour = colours::kGold, .fontSize = type::kBody, .icon = menu_art::kVideo},
+                                {0.0f, -44.0f});
+    twice.AddComponent<engine::PulseAnimation>();
+    b.menu.doubleRewardBtn = twice.GetComponent<engine::Button>();
+}
+
+}  // namespace
+
+void BuildDialogs(MenuBuild& b) {
+    BuildSettings(b);
+    const engine::Ref<game::MainMenuScript> script(b.script);
+    auto back = [script] {
+        if (script) script->BacktoMM();
+    };
+    SceneObject& store = OfferPanel(b, "Store", "Store",
+                                    "Paint, rims and new taxis are on their way. Until then, a video pays 500 coins.",
+                                    "+500 coins", kStoreVideoKind, back);
+    SceneObject& watchVideo = OfferPanel(b, "WatchVideoStore", "Free coins",
+                                         "Short of coins? Watch a short video and 1000 coins are yours.",
+                                         "+1000 coins", kWatchVideoStoreKind, back);
+    SceneObject& awards = OfferPanel(b, "Achievements", "Awards",
+                                     "Awards for your rides are on their way.", nullptr, 0, {});
+    const engine::Ref<SceneObject> awardsPanel(awards);
+    awards.transform.Find("Card/Close")->Object().GetComponent<engine::Button>()->onClick.AddListener([awardsPanel] {
+        if (awardsPanel) awardsPanel->SetActive(false);
+    });
+    b.script.storePannel = store;
+    b.script.watchVideoStore = watchVideo;
+    b.menu.storePanel = store;
+    b.storePanel = store;
+    b.achievementsPanel = awards;
+    ExitDialog(b);
+    DailyRewardsPanel(b);
+    PolicyDialog(b);
+}
+
+}  // namespace content::menu_detail

@@ -1,0 +1,44 @@
+#include "content/gameplay/RideControls.h"
+#include "content/menu/MainMenuLayout.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/MainMenuScript.h"
+#include "game/frontend/VehicleSelection.h"
+
+namespace content::menu_detail {
+
+namespace {
+
+bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
+
+}  // namespace
+
+void BuildMenuKeys(MenuBuild& b) {
+    const engine::Ref<game::MainMenu> menu(b.menu);
+    const engine::Ref<game::MainMenuScript> script(b.script);
+    const engine::Ref<engine::SceneObject> awards(b.achievementsPanel), env(b.environmentPanel);
+    auto& keys = engine::SceneObject::Create("MenuKeys").AddComponent<KeyShortcuts>();
+    // Back closes what is on top: a dialog, then a step of the way into a ride, then the menu asks to leave.
+    // Back closes what is on top: a dialog, then a step of the way into a ride (as its own Back
+    // button does), then the menu asks to leave.
+    keys.bindings.push_back({{"escape", "Back"}, [=] {
+                                 if (!menu || !script) return;
+                                 if (Shown(menu->policyPanel)) return;  // consent first
+                                 if (Shown(menu->quitPanel)) return script->OnExit(false);
+                                 if (Shown(menu->settingsPanel)) return menu->CloseSettings();
+                                 if (Shown(awards)) return awards->SetActive(false);
+                                 if (Shown(script->storePannel) || Shown(script->watchVideoStore))
+                                     return script->BacktoMM();
+                                 for (const engine::Ref<engine::SceneObject>& screen :
+                                      {env, script->selectionPannel, script->_LSSobject}) {
+                                     if (!Shown(screen)) continue;
+                                     for (engine::Button* button : screen->GetComponentsInChildren<engine::Button>())
+                                         if (button->Object().Name() == "Back" && button->Object().ActiveInHierarchy())
+                                             return (void)button->Click();
+                                 }
+                                 script->BacktoMM();
+                             }});
+}
+
+}  // namespace content::menu_detail

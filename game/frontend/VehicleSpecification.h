@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// What the vehicle screen shows of one taxi.
+struct VehicleSpecs {
+    std::string VehicleType;  // the name shown
+    int HP = 0;
+    float Power = 0.0f;
+    std::string TransmissionType;  // not shown
+    int Weight = 0;
+};
+
+// The data asset of the specification bars, indexed like the showroom's vehicles.
+struct VehicleSpecification {
+    std::vector<VehicleSpecs> vehicleSpecs;
+};
+
+}  // namespace game
