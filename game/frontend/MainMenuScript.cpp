@@ -65,8 +65,8 @@ void MainMenuScript::InitializeCoins() {
     engine::PreferenceStore& prefs = engine::Prefs();
     const int balance = DatabaseManager::instance ? DatabaseManager::instance->coins : 0;
     totalCoins = prefs.GetInt("Coins", balance);
-    // XP absent reads as the coin balance, as the header has always shown it.
-    totalXP = prefs.GetInt("Total_XP", totalCoins);
+    // No XP earned yet is 0 XP, as the ride shows it (not the coin balance).
+    totalXP = prefs.GetInt("Total_XP", 0);
     ShowCount(_COINSobject, totalCoins, "_COINSobject");
     ShowCount(_XPobject, totalXP, "_XPobject");
 }
