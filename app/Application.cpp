@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Autopilot.h"
+#include "app/MenuPilot.h"
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/ride/GamePlayScript.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
 
@@ -46,10 +48,10 @@ int Application::Run() {
     content::RegisterAll(runtime);
 
     std::string startScene;
-    if (options_.autopilot) {
-        // Career, as chosen in the menu, in the day city unless a scene is named.
-        engine::Prefs().SetInt("Mode", 1);
-        if (!options_.scene) options_.scene = "CityDay";
+    if (options_.autopilot && options_.scene) {
+        // Straight into a named scene, past the menus: the mode the menus would have stored.
+        const bool free = options_.mode && options_.mode->kind == PilotMode::Kind::Free;
+        engine::Prefs().SetInt("Mode", free ? 0 : 1);
     }
     if (options_.scene) {
         if (!runtime.scenes.FindDesc(*options_.scene)) {
@@ -127,26 +129,52 @@ int Application::RunFrames() {
 }
 
 int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
-    // Headless and unbounded it would never end, so it stops after three deliveries.
-    if (!options_.frames && !options_.deliveries) options_.deliveries = 3;
+    const PilotMode mode = options_.mode.value_or(PilotMode{});
+    // Headless and unbounded it would never end: three deliveries, or a minute of free riding.
+    if (!options_.frames && !options_.deliveries && mode.kind == PilotMode::Kind::Career) options_.deliveries = 3;
+    constexpr double kFreeRideSeconds = 60.0;
+    constexpr double kMenuSeconds = 120.0;  // game seconds the menus may take before it gives up
+    MenuPilot menu(runtime, out_, mode);
     Autopilot pilot(runtime, out_);
     const double startTime = runtime.clock.time;
+    std::optional<double> rideStart;
+    engine::Vec3 rideFrom(0.0f);
     const auto wallStart = std::chrono::steady_clock::now();
+    int status = 0;
     for (int i = 0; (!options_.frames || i < *options_.frames) && !runtime.QuitRequested(); ++i) {
+        const bool career = menu.Mode().kind == PilotMode::Kind::Career;
+        if (!career) options_.deliveries.reset();
         if (options_.deliveries && pilot.Deliveries() >= *options_.deliveries) break;
-        pilot.Step(dt);
+        const bool riding = game::GamePlayScript::_instance && game::SpawnHandler::Selected_Taxi;
+        if (riding && !rideStart) {
+            rideStart = runtime.clock.time;
+            rideFrom = game::SpawnHandler::Selected_Taxi->transform.Position();
+        }
+        if (!career && !options_.frames && rideStart && runtime.clock.time - *rideStart >= kFreeRideSeconds) break;
+        if (menu.Stuck() || (!rideStart && runtime.clock.time - startTime > kMenuSeconds)) {
+            err_ << "autopilot: the menus did not lead into a ride\n";
+            status = 1;
+            break;
+        }
+        if (riding) pilot.Step(dt);
+        else menu.Step(dt);
         runtime.Frame(dt);
     }
     pilot.Release();
     const double game = runtime.clock.time - startTime;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (menu.Mode().kind != PilotMode::Kind::Career && rideStart && game::SpawnHandler::Selected_Taxi) {
+        const float ridden = glm::distance(rideFrom, game::SpawnHandler::Selected_Taxi->transform.Position());
+        out_ << "autopilot: rode " << static_cast<int>(runtime.clock.time - *rideStart) << " s, ending "
+             << static_cast<int>(ridden) << " m from the start\n";
+    }
     out_ << "autopilot: " << pilot.Deliveries() << " deliveries in " << static_cast<int>(game)
          << " s of game time, " << static_cast<int>(game / std::max(wall, 1e-6)) << " game seconds per wall second\n";
-    if (options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
+    if (status == 0 && options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
         err_ << "autopilot: only " << pilot.Deliveries() << " of " << *options_.deliveries << " deliveries\n";
-        return 1;
+        status = 1;
     }
-    return 0;
+    return status;
 }
 
 void Application::RideDemo(engine::Runtime& runtime, float dt) {
@@ -174,7 +202,11 @@ int Application::RunWindowed() {
     auto last = Clock::now();
     int frames = 0;
     std::unique_ptr<Autopilot> pilot;
-    if (options_.autopilot) pilot = std::make_unique<Autopilot>(runtime, out_);
+    std::unique_ptr<MenuPilot> menu;
+    if (options_.autopilot) {
+        pilot = std::make_unique<Autopilot>(runtime, out_);
+        menu = std::make_unique<MenuPilot>(runtime, out_, options_.mode.value_or(PilotMode{}));
+    }
     while (!runtime.QuitRequested() && (!options_.frames || frames < *options_.frames)) {
         presentation_->Pump();
         if (runtime.QuitRequested()) break;
@@ -182,7 +214,10 @@ int Application::RunWindowed() {
         // A long stall (a window drag, a breakpoint) counts as one slow frame, not a jump.
         const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
         last = now;
-        if (pilot) pilot->Step(dt);
+        if (pilot) {
+            if (game::GamePlayScript::_instance) pilot->Step(dt);
+            else menu->Step(dt);
+        }
         runtime.Frame(dt);
         presentation_->Present();
         ++frames;

@@ -47,6 +47,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--deliveries needs a number of deliveries");
             if (!ParseNumber(v, n) || n < 1) return fail("--deliveries takes a whole number of 1 or more, not \"" + v + "\"");
             o.deliveries = n;
+        } else if (flag == "--mode") {
+            if (!value(v)) return fail("--mode needs free, career, mission N or test N");
+            PilotMode m;
+            if (v == "free") {
+                m.kind = PilotMode::Kind::Free;
+            } else if (v == "career") {
+                m.kind = PilotMode::Kind::Career;
+            } else if (v == "mission" || v == "test") {
+                m.kind = v == "mission" ? PilotMode::Kind::Mission : PilotMode::Kind::Test;
+                const int last = v == "mission" ? 5 : 3;
+                std::string n;
+                if (!value(n) || !ParseNumber(n, m.level) || m.level < 1 || m.level > last)
+                    return fail("--mode " + v + " takes a level from 1 to " + std::to_string(last));
+            } else {
+                return fail("--mode takes free, career, mission N or test N, not \"" + v + "\"");
+            }
+            o.mode = m;
         } else if (flag == "--frames") {
             int n = 0;
             if (!value(v)) return fail("--frames needs a number of frames");
@@ -88,6 +105,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown flag \"" + flag + "\"");
         }
     }
+    if (o.mode && !o.autopilot) return fail("--mode goes with --autopilot");
     return result;
 }
 
@@ -106,7 +124,8 @@ std::string HelpText() {
 "  --window-size WxH   window size in screen coordinates (1280x720); also the size of headless screenshots\n"
            "  --dump-tree         print the scene tree at the end\n"
            "  --demo              play the headless demo\n"
-           "  --autopilot         drive career rides in \"CityDay\" (or --scene) through the player's controls\n"
+           "  --autopilot         play as a player would, from the start scene through the menus into a ride\n"
+           "  --mode M            with --autopilot: free, career (the default), mission N (1-5) or test N (1-3)\n"
            "  --deliveries N      with --autopilot: stop after N deliveries (3 when headless without --frames)\n";
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuPilot.h"
+
 namespace app {
 
 struct CommandLineOptions {
@@ -16,6 +18,7 @@ struct CommandLineOptions {
     bool demo = false;
     bool autopilot = false;          // career rides driven through the player's controls
     std::optional<int> deliveries;  // the autopilot stops after this many
+    std::optional<PilotMode> mode;  // the autopilot's way through the menus
     std::optional<int> frames;
     float frameLength = 1.0f / 60.0f;  // seconds
     std::uint64_t seed = 1;
