@@ -13,6 +13,7 @@
 #include "game/frontend/MenuSupport.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GameConstants.h"
+#include "game/sound/SoundManager.h"
 #include "packages/loading_screen/LoadingScreen.h"
 
 namespace game {
@@ -143,25 +144,18 @@ void MainMenuScript::OnExit(bool isQuit) {
     else Show(exitPannel, false, "exitPannel");
 }
 
-void MainMenuScript::SoundOn(SceneObject& button) {
-    ShowToggle(button, true);
-    engine::Prefs().SetInt("SoundVal", 1);
+// A sound toggle that only changed its look would say "off" while the game kept playing, so
+// the sound manager mutes by the stored toggles as well.
+static void SetToggle(SceneObject& button, std::string_view key, bool on) {
+    ShowToggle(button, on);
+    engine::Prefs().SetInt(key, on ? 1 : 0);
+    if (SoundManager::instance) SoundManager::instance->ApplyMuteSettings();
 }
 
-void MainMenuScript::SoundOff(SceneObject& button) {
-    ShowToggle(button, false);
-    engine::Prefs().SetInt("SoundVal", 0);
-}
-
-void MainMenuScript::MusicOn(SceneObject& button) {
-    ShowToggle(button, true);
-    engine::Prefs().SetInt("MusicVal", 1);
-}
-
-void MainMenuScript::MusicOff(SceneObject& button) {
-    ShowToggle(button, false);
-    engine::Prefs().SetInt("MusicVal", 0);
-}
+void MainMenuScript::SoundOn(SceneObject& button) { SetToggle(button, "SoundVal", true); }
+void MainMenuScript::SoundOff(SceneObject& button) { SetToggle(button, "SoundVal", false); }
+void MainMenuScript::MusicOn(SceneObject& button) { SetToggle(button, "MusicVal", true); }
+void MainMenuScript::MusicOff(SceneObject& button) { SetToggle(button, "MusicVal", false); }
 
 void MainMenuScript::InitializeSounds() {
     InitializeToggle(soundPannel, "SoundVal", "soundPannel");

@@ -1,6 +1,8 @@
 #include "game/sound/SoundManager.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/PreferenceStore.h"
 #include "game/persistence/DatabaseManager.h"
 
 namespace game {
@@ -21,6 +23,16 @@ void SoundManager::OnCreate() {
 
 void SoundManager::Start() {
     if (DatabaseManager::instance) bgAudioSource->SetVolume(DatabaseManager::instance->GetSoundVolume());
+    ApplyMuteSettings();
+}
+
+void SoundManager::ApplyMuteSettings() {
+    const bool effectsOff = engine::Prefs().GetInt("SoundVal", 1) == 0;
+    const bool musicOff = engine::Prefs().GetInt("MusicVal", 1) == 0;
+    for (const engine::Ref<engine::AudioSource>& source : {soundsAudioSource, Horn})
+        if (source) source->SetMute(effectsOff);
+    for (const engine::Ref<engine::AudioSource>& source : {bgAudioSource, stuntmodeSound, mainMenuSound})
+        if (source) source->SetMute(musicOff);
 }
 
 void SoundManager::PlayButtonSound() { soundsAudioSource->PlayOneShot(buttonClickClip); }

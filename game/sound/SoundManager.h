@@ -65,7 +65,11 @@ public:
     // Stops the background music only; the stunt and menu music belong to their own callers.
     void stopAllbgSounds();
 
-    // Background-music volume from the stored sound setting.
+    // Mutes the effects while the stored sound toggle ("SoundVal") is 0 and the music while the
+    // music toggle ("MusicVal") is 0; both count as on when absent. Volumes are left as they are.
+    void ApplyMuteSettings();
+
+    // Background-music volume from the stored sound setting, and the toggles' mutes.
     void Start() override;
 
 protected:

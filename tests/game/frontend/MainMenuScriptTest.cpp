@@ -134,6 +134,25 @@ TEST_F(MenuFixture, SoundAndMusicTogglesKeepTheirLookAndKey) {
     EXPECT_TRUE(parts.music->transform.Child(1).Object().ActiveSelf());
 }
 
+TEST_F(MenuFixture, TheTogglesSilenceWhatTheySayAndStaySoNextRun) {
+    OpenMenu();
+    auto* sound = game::SoundManager::instance.Get();
+    parts.script->MusicOff(*parts.music);
+    EXPECT_TRUE(sound->mainMenuSound->Muted());
+    EXPECT_TRUE(sound->bgAudioSource->Muted());
+    EXPECT_FALSE(sound->soundsAudioSource->Muted());
+    parts.script->SoundOff(*parts.sound);
+    EXPECT_TRUE(sound->soundsAudioSource->Muted());
+    RestartInMenu();
+    sound = game::SoundManager::instance.Get();
+    EXPECT_TRUE(sound->mainMenuSound->Muted());
+    EXPECT_TRUE(sound->soundsAudioSource->Muted());
+    parts.script->MusicOn(*parts.music);
+    parts.script->SoundOn(*parts.sound);
+    EXPECT_FALSE(sound->mainMenuSound->Muted());
+    EXPECT_FALSE(sound->soundsAudioSource->Muted());
+}
+
 TEST_F(MenuFixture, PlayLevelStoresTheLevelAndLoadsTheRide) {
     OpenMenu();
     parts.script->PlayLevel(3);
