@@ -17,6 +17,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Screen.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
 
@@ -44,6 +45,9 @@ int Application::Run() {
         return 2;
     }
     content::RegisterAll(runtime);
+    // A headless run draws at the window size it was given; an open window reports its own.
+    engine::Screen::SetSize({options_.windowWidth, options_.windowHeight});
+    engine::Screen::SetSimulatedInsets(options_.safeArea.value_or(engine::ScreenInsets{}));
 
     std::string startScene;
     if (options_.autopilot) {
@@ -69,7 +73,7 @@ int Application::Run() {
         presentation_ = Presentation::Open(runtime, false, options_.windowWidth, options_.windowHeight);
         if (presentation_) {
             runtime.System<engine::AudioSystem>().SetOutput(engine::SdlAudioOutput::OpenOrNull());
-            engine::Links::SetOpener(&engine::Links::OpenWithSystemBrowser);
+            engine::Links::SetLauncher(&engine::Links::SpawnDetached);
         } else {
             engine::Log::Error("app", "no window could be opened; running headless");
             options_.headless = true;
@@ -91,7 +95,7 @@ int Application::Run() {
     if (options_.dumpTree) DumpTree(runtime, out_);
     // What draws the runtime goes before it.
     presentation_.reset();
-    engine::Links::SetOpener({});
+    engine::Links::SetLauncher({});
     return status;
 }
 

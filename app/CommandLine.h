@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Screen.h"
+
 namespace app {
 
 struct CommandLineOptions {
@@ -25,6 +27,7 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> screenshot;  // written at the end of the run
     int windowWidth = 1280;   // screen coordinates, also the offscreen screenshot's size
     int windowHeight = 720;
+    std::optional<engine::ScreenInsets> safeArea;  // window pixels a simulated notch takes from each edge
 };
 
 struct ParsedCommandLine {

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "engine/platform/Screen.h"
 
 namespace engine {
 class GlRenderer;
@@ -32,10 +35,13 @@ public:
 private:
     Presentation(engine::Runtime& runtime, std::unique_ptr<engine::Window> window,
                  std::unique_ptr<engine::GlRenderer> renderer);
+    // The screen's safe area, as the window's size and the simulated insets give it, to the UI.
+    void HandSafeAreaToUi();
     engine::Runtime& runtime_;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::GlRenderer> renderer_;
     bool screenshotRequested_ = false;
+    std::optional<engine::ScreenRect> handedSafeArea_;
 };
 
 }  // namespace app
