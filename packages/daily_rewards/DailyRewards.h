@@ -47,6 +47,9 @@ public:
     // Built by BuildDailyRewardsPanel.
     engine::Ref<engine::SceneObject> panel;  // the dimmed backdrop with the card; shown and hidden
     engine::Ref<engine::SceneObject> card;   // the card, where a caller may add buttons of its own
+    // An empty 300 x 76 rectangle on the card right of Claim, in its row: a caller's button made
+    // under it and stretched to it lines up with Claim.
+    engine::Ref<engine::SceneObject> buttonSlot;
 
     // 1 to 7, or 0 when nothing can be claimed today.
     int ClaimableDay() const;
@@ -109,7 +112,7 @@ struct DailyRewardsPanelDesc {
 // labels (claimed days ticked, today's highlighted, later ones dim), a "Claim" button and a close
 // button. It shows itself before its first frame when a day can be claimed and stays hidden
 // otherwise. Returns the component on the panel's root. The bottom row of the card holds Claim in
-// its middle; its left and right thirds are free for the caller's own buttons (on `card`).
+// its middle; `buttonSlot` marks the place for a caller's button beside it.
 DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRewardsPanelDesc& desc);
 
 }  // namespace packages::daily_rewards

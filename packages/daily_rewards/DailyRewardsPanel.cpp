@@ -84,14 +84,14 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
     const float top = cardSize.y;
     const auto rowAnchor = [&](float fromTop) { return Vec2(0.5f, (top - fromTop) / top); };
     Label(card, "Title", desc.title, 46, rowAnchor(62.0f), Vec2(cardSize.x - 200.0f, 64.0f), desc.textColour, true);
-    Label(card, "Subtitle", desc.subtitle, 24, rowAnchor(114.0f), Vec2(cardSize.x - 200.0f, 36.0f), desc.dimColour);
+    Label(card, "Subtitle", desc.subtitle, 24, rowAnchor(120.0f), Vec2(cardSize.x - 200.0f, 36.0f), desc.dimColour);
 
     auto& rewards = root.AddComponent<DailyRewards>();
     rewards.look_ = {desc.tileColour, desc.accentColour, desc.claimedColour, desc.goldColour, desc.textColour,
                      desc.dimColour};
     engine::SceneObject& row = card.CreateChild("Days");
     const float rowWidth = kTile.x * RewardCalendar::kDays + kTileGap * (RewardCalendar::kDays - 1);
-    row.AddComponent<engine::RectTransform>().Place(rowAnchor(266.0f), Vec2(rowWidth, kTile.y + 2.0f * kFrame));
+    row.AddComponent<engine::RectTransform>().Place(rowAnchor(272.0f), Vec2(rowWidth, kTile.y + 2.0f * kFrame));
     for (int i = 0; i < RewardCalendar::kDays; ++i) {
         const float x = (kTile.x + kTileGap) * static_cast<float>(i) + kTile.x * 0.5f - rowWidth * 0.5f;
         const std::string day = std::to_string(i + 1);
@@ -110,7 +110,7 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
         tile.status = Label(face.Object(), "Status", "", 20, Vec2(0.5f, 0.14f), Vec2(kTile.x, 30.0f),
                             desc.textColour);
     }
-    rewards.note_ = Label(card, "Note", "", 26, rowAnchor(410.0f), Vec2(cardSize.x - 120.0f, 36.0f), desc.textColour);
+    rewards.note_ = Label(card, "Note", "", 26, rowAnchor(414.0f), Vec2(cardSize.x - 120.0f, 36.0f), desc.textColour);
 
     engine::Image& claim = Block(card, "Claim", Vec2(0.5f, 0.0f), Vec2(300.0f, 76.0f), desc.accentColour,
                                  Vec2(0.0f, 36.0f));
@@ -127,8 +127,13 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
         if (DailyRewards* r = ref.Get()) r->Close();
     });
 
+    // Right of Claim, in the same row: where a caller's own button lines up with it.
+    engine::SceneObject& slot = card.CreateChild("ButtonSlot");
+    slot.AddComponent<engine::RectTransform>().Place(Vec2(0.5f, 0.0f), Vec2(300.0f, 76.0f),
+                                                     Vec2(cardSize.x / 3.0f, 36.0f));
     rewards.panel = panel;
     rewards.card = card;
+    rewards.buttonSlot = slot;
     // Hidden until its first frame decides; a panel that is not due never flashes up.
     panel.SetActive(false);
     return rewards;
