@@ -22,10 +22,18 @@ constexpr Vec2 kTile{124.0f, 196.0f};
 constexpr float kTileGap = 14.0f;
 constexpr float kFrame = 4.0f;  // the width of today's gold frame
 
+// Every piece is centred on its anchor point (moved by `offset`), so rows line up by their middles.
+engine::RectTransform& Centred(engine::SceneObject& o, Vec2 anchor, Vec2 size, Vec2 offset = Vec2(0.0f)) {
+    auto& rect = o.AddComponent<engine::RectTransform>();
+    rect.Place(anchor, size, offset);
+    rect.pivot = Vec2(0.5f);
+    return rect;
+}
+
 engine::Image& Block(engine::SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec4 colour,
                      Vec2 offset = Vec2(0.0f)) {
     engine::SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddComponent<engine::RectTransform>().Place(anchor, size, offset);
+    Centred(o, anchor, size, offset);
     auto& image = o.AddComponent<engine::Image>();
     image.color = colour;
     return image;
@@ -34,7 +42,7 @@ engine::Image& Block(engine::SceneObject& parent, std::string name, Vec2 anchor,
 engine::Text& Label(engine::SceneObject& parent, std::string name, std::string text, int fontSize, Vec2 anchor,
                     Vec2 size, Vec4 colour, bool bold = false) {
     engine::SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddComponent<engine::RectTransform>().Place(anchor, size);
+    Centred(o, anchor, size);
     auto& t = o.AddComponent<engine::Text>(std::move(text));
     t.fontSize = fontSize;
     t.bold = bold;
@@ -83,15 +91,16 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
     // Rows from the top, in reference pixels from the card's top edge.
     const float top = cardSize.y;
     const auto rowAnchor = [&](float fromTop) { return Vec2(0.5f, (top - fromTop) / top); };
-    Label(card, "Title", desc.title, 46, rowAnchor(62.0f), Vec2(cardSize.x - 200.0f, 64.0f), desc.textColour, true);
-    Label(card, "Subtitle", desc.subtitle, 24, rowAnchor(120.0f), Vec2(cardSize.x - 200.0f, 36.0f), desc.dimColour);
+    // Narrower than the card, so the close button in its corner stays clear of them.
+    Label(card, "Title", desc.title, 46, rowAnchor(60.0f), Vec2(cardSize.x - 280.0f, 64.0f), desc.textColour, true);
+    Label(card, "Subtitle", desc.subtitle, 24, rowAnchor(116.0f), Vec2(cardSize.x - 280.0f, 36.0f), desc.dimColour);
 
     auto& rewards = root.AddComponent<DailyRewards>();
     rewards.look_ = {desc.tileColour, desc.accentColour, desc.claimedColour, desc.goldColour, desc.textColour,
                      desc.dimColour};
     engine::SceneObject& row = card.CreateChild("Days");
     const float rowWidth = kTile.x * RewardCalendar::kDays + kTileGap * (RewardCalendar::kDays - 1);
-    row.AddComponent<engine::RectTransform>().Place(rowAnchor(272.0f), Vec2(rowWidth, kTile.y + 2.0f * kFrame));
+    Centred(row, rowAnchor(268.0f), Vec2(rowWidth, kTile.y + 2.0f * kFrame));
     for (int i = 0; i < RewardCalendar::kDays; ++i) {
         const float x = (kTile.x + kTileGap) * static_cast<float>(i) + kTile.x * 0.5f - rowWidth * 0.5f;
         const std::string day = std::to_string(i + 1);
@@ -110,10 +119,10 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
         tile.status = Label(face.Object(), "Status", "", 20, Vec2(0.5f, 0.14f), Vec2(kTile.x, 30.0f),
                             desc.textColour);
     }
-    rewards.note_ = Label(card, "Note", "", 26, rowAnchor(414.0f), Vec2(cardSize.x - 120.0f, 36.0f), desc.textColour);
+    rewards.note_ = Label(card, "Note", "", 26, rowAnchor(410.0f), Vec2(cardSize.x - 120.0f, 36.0f), desc.textColour);
 
     engine::Image& claim = Block(card, "Claim", Vec2(0.5f, 0.0f), Vec2(300.0f, 76.0f), desc.accentColour,
-                                 Vec2(0.0f, 36.0f));
+                                 Vec2(0.0f, 74.0f));
     engine::Button& claimButton = ButtonOn(claim, "Claim", 34, desc.textColour);
     claimButton.onClick.AddListener([ref = engine::Ref<DailyRewards>(rewards)] {
         if (DailyRewards* r = ref.Get()) r->Claim();
@@ -121,7 +130,7 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
     rewards.claimButton_ = claimButton;
 
     engine::Image& close = Block(card, "Close", Vec2(1.0f), Vec2(72.0f), Vec4(0.24f, 0.27f, 0.34f, 1.0f),
-                                 Vec2(-50.0f, -50.0f));
+                                 Vec2(-56.0f, -56.0f));
     close.sprite = "disc";
     ButtonOn(close, "\u2715", 34, desc.textColour).onClick.AddListener([ref = engine::Ref<DailyRewards>(rewards)] {
         if (DailyRewards* r = ref.Get()) r->Close();
@@ -129,8 +138,7 @@ DailyRewards& BuildDailyRewardsPanel(engine::SceneObject& canvas, const DailyRew
 
     // Right of Claim, in the same row: where a caller's own button lines up with it.
     engine::SceneObject& slot = card.CreateChild("ButtonSlot");
-    slot.AddComponent<engine::RectTransform>().Place(Vec2(0.5f, 0.0f), Vec2(300.0f, 76.0f),
-                                                     Vec2(cardSize.x / 3.0f, 36.0f));
+    Centred(slot, Vec2(0.5f, 0.0f), Vec2(300.0f, 76.0f), Vec2(cardSize.x / 3.0f, 74.0f));
     rewards.panel = panel;
     rewards.card = card;
     rewards.buttonSlot = slot;

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/RuntimeFixture.h"
@@ -203,6 +204,46 @@ TEST_F(DailyRewardsTest, DamagedStoredValuesRestartTheStreakWithOneLine) {
             EXPECT_EQ(Rt().Prefs().TypeOf(DailyRewards::kLastClaimedDayKey), engine::PreferenceStore::Type::Int);
         }
     }
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(DailyRewardsTest, EverythingSitsOnTheCardWithoutOverlapAndButtonsAreLargeEnough) {
+    DailyRewards& rewards = Build();
+    ui->SetWindowSize(engine::Vec2(2400, 1080));
+    ui->SetSafeArea(engine::Rect{{120, 0}, {2340, 1040}});
+    ui->DrawList();
+    const engine::Rect card = rewards.card->GetComponent<engine::RectTransform>()->CanvasBounds();
+    const engine::Rect safe = rewards.card->GetComponent<engine::RectTransform>()->Frame().canvas->SafeArea();
+    EXPECT_GE(card.min.x, safe.min.x);
+    EXPECT_LE(card.max.x, safe.max.x);
+    EXPECT_GE(card.min.y, safe.min.y);
+    EXPECT_LE(card.max.y, safe.max.y);
+
+    std::vector<engine::Rect> rows;  // the parts that must not cover each other
+    for (const char* part : {"Card/Title", "Card/Subtitle", "Card/Days", "Card/Note", "Card/Claim", "Card/Close",
+                             "Card/ButtonSlot"}) {
+        const auto found = Rt().FindByPath(part);
+        ASSERT_EQ(found.size(), 1u) << part;
+        const engine::Rect r = found.front()->GetComponent<engine::RectTransform>()->CanvasBounds();
+        EXPECT_TRUE(card.Contains(r.min) && card.Contains(r.max)) << part << " leaves the card";
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_FALSE(Overlap(rows[i], r)) << part << " covers part " << i;
+        rows.push_back(r);
+    }
+    for (int day = 1; day < RewardCalendar::kDays; ++day) {
+        const auto a = Rt().FindByPath("Days/Day" + std::to_string(day)).front()->GetComponent<engine::RectTransform>();
+        const auto b = Rt().FindByPath("Days/Day" + std::to_string(day + 1)).front()->GetComponent<engine::RectTransform>();
+        EXPECT_FALSE(Overlap(a->CanvasBounds(), b->CanvasBounds())) << "day " << day;
+    }
+    for (engine::Button* button : Rt().FindObjectsOfType<engine::Button>())
+        EXPECT_GE(button->GetComponent<engine::RectTransform>()->Size().y, 64.0f) << button->Object().Path();
+
+    // The round close button hides the panel.
+    engine::Button* close = Rt().FindByPath("Card/Close").front()->GetComponent<engine::Button>();
+    EXPECT_TRUE(engine::UiSystem::Click(*close));
+    EXPECT_FALSE(rewards.IsShown());
 }
 
 }  // namespace
