@@ -24,6 +24,24 @@ Links::Launcher& CurrentLauncher() {
     return launcher;
 }
 
+// The address as a log line shows it: control bytes written out, so a refused address cannot
+// break the line or send codes to a terminal.
+std::string Printable(std::string_view url) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+    }
+    return out;
+}
+
 bool HasSchemeAndMore(std::string_view url, std::string_view scheme) {
     return url.size() > scheme.size() && url.starts_with(scheme);
 }
@@ -41,7 +59,7 @@ bool Links::IsOpenable(std::string_view url) {
 bool Links::Open(std::string_view url) {
     const std::string address(url);
     if (!IsOpenable(url)) {
-        Log::Error(kCategory, "refused to open \"" + address + "\": not an https or market:// address");
+        Log::Error(kCategory, "refused to open \"" + Printable(url) + "\": not an https or market:// address");
         return false;
     }
     const Launcher& launcher = CurrentLauncher();

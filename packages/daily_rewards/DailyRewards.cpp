@@ -66,9 +66,7 @@ ClaimRecord DailyRewards::Record() const {
     }
     if (!damaged.empty() && !damageReported_) {
         damageReported_ = true;
-        engine::Log::Error(kCategory, "the stored " + damaged + " is damaged (" +
-                                          prefs->ValueText(kLastClaimDateKey) + ", " +
-                                          prefs->ValueText(kLastClaimedDayKey) + "); the streak starts again");
+        engine::Log::Error(kCategory, "the stored " + damaged + " is damaged; the streak starts again");
     }
     return record;
 }
@@ -79,14 +77,16 @@ int DailyRewards::ClaimableDay() const {
 }
 
 void DailyRewards::Claim() {
-    const int day = ClaimableDay();
+    // One reading of the clock, so a claim made at midnight is for one date throughout.
+    const int today = Today();
+    const int day = Store() ? RewardCalendar::ClaimableDay(Record(), today) : 0;
     if (day == 0) {
         engine::Log::Info(kCategory, "nothing to claim today");
         return;
     }
     engine::PreferenceStore& prefs = *Store();
     // Stored before anyone is told, so a listener that asks again (or claims again) sees it claimed.
-    prefs.SetString(kLastClaimDateKey, RewardCalendar::FormatDate(Today()));
+    prefs.SetString(kLastClaimDateKey, RewardCalendar::FormatDate(today));
     prefs.SetInt(kLastClaimedDayKey, day);
     engine::Log::Info(kCategory, "claimed day " + std::to_string(day));
     Refresh();

@@ -70,8 +70,13 @@ TEST_F(LinksTest, OnlyHttpsAndStoreAddressesReachTheLauncher) {
             EXPECT_TRUE(launched.empty()) << c.url;
             EXPECT_TRUE(engine::Log::Contains("links: refused to open")) << c.url;
         }
-        EXPECT_EQ(engine::Log::Snapshot().size(), 1u) << "one line for " << c.url;
+        const std::vector<engine::LogLine> lines = engine::Log::Snapshot();
+        ASSERT_EQ(lines.size(), 1u) << "one line for " << c.url;
+        for (char ch : lines[0].text)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << "a control byte logged for " << c.url;
     }
+    EXPECT_FALSE(engine::Links::Open("https://example.com/\n--flag"));
+    EXPECT_TRUE(engine::Log::Contains("refused to open \"https://example.com/\\x0a--flag\""));
 }
 
 TEST_F(LinksTest, AFailedStartOrNoLauncherIsReportedAndFalse) {
