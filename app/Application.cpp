@@ -73,7 +73,8 @@ int Application::Run() {
         presentation_ = Presentation::Open(runtime, false, options_.windowWidth, options_.windowHeight);
         if (presentation_) {
             runtime.System<engine::AudioSystem>().SetOutput(engine::SdlAudioOutput::OpenOrNull());
-            engine::Links::SetLauncher(&engine::Links::SpawnDetached);
+            // Only a window someone looks at opens links; a run without a display starts no browser.
+            if (presentation_->OnDisplay()) engine::Links::SetLauncher(&engine::Links::SpawnDetached);
         } else {
             engine::Log::Error("app", "no window could be opened; running headless");
             options_.headless = true;

@@ -47,6 +47,8 @@ void Presentation::Present() {
     window_->SwapBuffers();
 }
 
+bool Presentation::OnDisplay() const { return !window_->IsOffscreen(); }
+
 bool Presentation::Screenshot(const std::filesystem::path& file) {
     window_->MakeCurrent();
     HandSafeAreaToUi();
