@@ -19,6 +19,7 @@
 #include "engine/platform/Links.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/ride/GamePlayScript.h"
+#include "engine/platform/Screen.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
 
@@ -46,6 +47,9 @@ int Application::Run() {
         return 2;
     }
     content::RegisterAll(runtime);
+    // A headless run draws at the window size it was given; an open window reports its own.
+    engine::Screen::SetSize({options_.windowWidth, options_.windowHeight});
+    engine::Screen::SetSimulatedInsets(options_.safeArea.value_or(engine::ScreenInsets{}));
 
     std::string startScene;
     if (options_.autopilot && options_.scene) {
@@ -71,7 +75,8 @@ int Application::Run() {
         presentation_ = Presentation::Open(runtime, false, options_.windowWidth, options_.windowHeight);
         if (presentation_) {
             runtime.System<engine::AudioSystem>().SetOutput(engine::SdlAudioOutput::OpenOrNull());
-            engine::Links::SetOpener(&engine::Links::OpenWithSystemBrowser);
+            // Only a window someone looks at opens links; a run without a display starts no browser.
+            if (presentation_->OnDisplay()) engine::Links::SetLauncher(&engine::Links::SpawnDetached);
         } else {
             engine::Log::Error("app", "no window could be opened; running headless");
             options_.headless = true;
@@ -93,7 +98,7 @@ int Application::Run() {
     if (options_.dumpTree) DumpTree(runtime, out_);
     // What draws the runtime goes before it.
     presentation_.reset();
-    engine::Links::SetOpener({});
+    engine::Links::SetLauncher({});
     return status;
 }
 

@@ -13,6 +13,20 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// "LEFT,TOP,RIGHT,BOTTOM", each a whole number of pixels from 0 to 16384.
+std::optional<engine::ScreenInsets> ParseInsets(const std::string& text) {
+    int values[4] = {};
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos) return std::nullopt;
+        if (!ParseNumber(text.substr(start, comma - start), values[i]) || values[i] < 0 || values[i] > 16384)
+            return std::nullopt;
+        start = comma + 1;
+    }
+    return engine::ScreenInsets{values[0], values[1], values[2], values[3]};
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -98,6 +112,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--window-size takes WIDTHxHEIGHT from 1x1 to 16384x16384, not \"" + v + "\"");
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (flag == "--safe-area") {
+            if (!value(v)) return fail("--safe-area needs LEFT,TOP,RIGHT,BOTTOM");
+            o.safeArea = ParseInsets(v);
+            if (!o.safeArea)
+                return fail("--safe-area takes LEFT,TOP,RIGHT,BOTTOM, whole pixels from 0 to 16384, not \"" + v + "\"");
         } else if (flag == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
@@ -106,6 +125,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.mode && !o.autopilot) return fail("--mode goes with --autopilot");
+    // Checked once every flag is read, since --window-size may come after it.
+    if (const auto& in = o.safeArea; in && (in->left + in->right >= o.windowWidth || in->top + in->bottom >= o.windowHeight))
+        return fail("--safe-area " + std::to_string(in->left) + "," + std::to_string(in->top) + "," +
+                    std::to_string(in->right) + "," + std::to_string(in->bottom) + " leaves no room in a " +
+                    std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight) + " window");
     return result;
 }
 
@@ -121,7 +145,9 @@ std::string HelpText() {
            "  --scene NAME        start in the named scene instead of scene 0\n"
            "  --script FILE       play a script of commands, exit 1 at the first unmet expectation\n"
            "  --screenshot FILE   write a PNG of the last frame at the end (after --frames)\n"
-"  --window-size WxH   window size in screen coordinates (1280x720); also the size of headless screenshots\n"
+           "  --window-size WxH   window size in screen coordinates (1280x720); also the size of headless screenshots\n"
+           "  --safe-area L,T,R,B keep the interface this many window pixels from the left, top, right and bottom\n"
+           "                      edges, as a phone's notch and rounded corners would (0,0,0,0)\n"
            "  --dump-tree         print the scene tree at the end\n"
            "  --demo              play the headless demo\n"
            "  --autopilot         play as a player would, from the start scene through the menus into a ride\n"

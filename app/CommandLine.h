@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MenuPilot.h"
+#include "engine/platform/Screen.h"
 
 namespace app {
 
@@ -28,6 +29,7 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> screenshot;  // written at the end of the run
     int windowWidth = 1280;   // screen coordinates, also the offscreen screenshot's size
     int windowHeight = 720;
+    std::optional<engine::ScreenInsets> safeArea;  // window pixels a simulated notch takes from each edge
 };
 
 struct ParsedCommandLine {

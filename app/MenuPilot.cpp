@@ -100,7 +100,7 @@ void MenuPilot::Step(float dt) {
         Say("accepted the privacy policy");
         return;
     }
-    if (auto* rewards = packages::daily_rewards::DailyRewards::instance.Get(); rewards && Shown(&rewards->Object())) {
+    if (auto* rewards = packages::daily_rewards::DailyRewards::instance.Get(); rewards && rewards->IsShown()) {
         if (!claimed_ && rewards->CanClaim()) {
             const int day = rewards->ClaimableDay();
             if (Tap(&rewards->Object(), "Claim")) {

@@ -2,9 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
@@ -29,6 +31,7 @@ Presentation::~Presentation() {
 
 void Presentation::Pump() {
     window_->PumpEvents(runtime_.input);
+    HandSafeAreaToUi();
     if (window_->QuitRequested()) runtime_.RequestQuit();
     if (runtime_.input.GetKeyDown("f12")) screenshotRequested_ = true;
 }
@@ -44,10 +47,25 @@ void Presentation::Present() {
     window_->SwapBuffers();
 }
 
+bool Presentation::OnDisplay() const { return !window_->IsOffscreen(); }
+
 bool Presentation::Screenshot(const std::filesystem::path& file) {
     window_->MakeCurrent();
+    HandSafeAreaToUi();
     renderer_->RenderFrame();
     return engine::Screenshot::Write(file);
+}
+
+void Presentation::HandSafeAreaToUi() {
+    const engine::ScreenRect safe = engine::Screen::SafeArea();
+    // Handing it on walks every canvas, so only a change is handed on.
+    if (handedSafeArea_ == safe) return;
+    handedSafeArea_ = safe;
+    std::optional<engine::Rect> area;
+    if (safe.width > 0 && safe.height > 0)
+        area = engine::Rect{engine::Vec2(static_cast<float>(safe.x), static_cast<float>(safe.y)),
+                            engine::Vec2(static_cast<float>(safe.x + safe.width), static_cast<float>(safe.y + safe.height))};
+    runtime_.System<engine::UiSystem>().SetSafeArea(area);
 }
 
 }  // namespace app

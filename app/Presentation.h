@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "engine/platform/Screen.h"
 
 namespace engine {
 class GlRenderer;
@@ -26,16 +29,21 @@ public:
     void Pump();
     // After the frame was drawn: writes the screenshot F12 asked for, then shows the frame.
     void Present();
+    // True when the window is on a display, not SDL's offscreen stand-in.
+    bool OnDisplay() const;
     // Draws the current state now and writes it to `file` as a PNG.
     bool Screenshot(const std::filesystem::path& file);
 
 private:
     Presentation(engine::Runtime& runtime, std::unique_ptr<engine::Window> window,
                  std::unique_ptr<engine::GlRenderer> renderer);
+    // The screen's safe area, as the window's size and the simulated insets give it, to the UI.
+    void HandSafeAreaToUi();
     engine::Runtime& runtime_;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::GlRenderer> renderer_;
     bool screenshotRequested_ = false;
+    std::optional<engine::ScreenRect> handedSafeArea_;
 };
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include <string>
 
+#include "content/menu/ChoiceMarks.h"
 #include "content/menu/MainMenuLayout.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuWidgets.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PulseAnimation.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/Data_Nal.h"
 #include "game/ads/RewardedAdsController.h"
 #include "game/frontend/MainMenu.h"
@@ -107,16 +109,22 @@ void DailyRewardsPanel(MenuBuild& b) {
     packages::daily_rewards::DailyRewardsPanelDesc desc;
     desc.rewardLabels = {"1000", "2000", "3000", "5000", "12000", "15000", "Taxi"};
     packages::daily_rewards::DailyRewards& rewards = packages::daily_rewards::BuildDailyRewardsPanel(b.canvas, desc);
-    SceneObject* card = rewards.card.Get();
-    if (!card) return;
+    SceneObject* slot = rewards.buttonSlot.Get();
+    if (!slot) return;
     const engine::Ref<game::MainMenu> menu(b.menu);
-    SceneObject& twice = Button(*card, "DoubleReward", "Double it", {0.5f, 0.0f}, {300.0f, 64.0f},
+    SceneObject& twice = Button(*slot, "DoubleReward", "Double it", Vec2(0.5f), {300.0f, 76.0f},
                                 [menu] {
                                     if (menu) menu->WatchVideoToDoubleReward();
                                 },
-                                {.colour = colours::kGold, .fontSize = type::kBody, .icon = menu_art::kVideo},
-                                {0.0f, -44.0f});
+                                {.colour = colours::kGold, .fontSize = type::kBody, .icon = menu_art::kVideo});
+    twice.GetComponent<engine::RectTransform>()->StretchToParent();
     twice.AddComponent<engine::PulseAnimation>();
+    // Doubling means something once the day is claimed.
+    auto& shown = slot->AddComponent<ChoiceMarks>();
+    shown.marks = {twice};
+    shown.chosen = [ref = engine::Ref<packages::daily_rewards::DailyRewards>(rewards)] {
+        return ref && !ref->CanClaim() ? 0 : -1;
+    };
     b.menu.doubleRewardBtn = twice.GetComponent<engine::Button>();
 }
 

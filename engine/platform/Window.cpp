@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/SdlContext.h"
 
 namespace engine {
@@ -140,6 +141,8 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc) {
 
     self->input_ = std::make_unique<SdlInputDevice>(desc.input);
     self->RefreshSizes();
+    // SDL keeps the screen awake from the start of its video; the game's choice wins.
+    Screen::ApplySleepTimeout();
     windowOpen = true;
     Log::Info(kCategory, "opened " + std::to_string(self->size_.x) + " x " + std::to_string(self->size_.y) + " on " +
                              (driver ? driver : "?"));
@@ -152,6 +155,7 @@ Window::~Window() {
         if (handles_->context) SDL_GL_DeleteContext(handles_->context);
         if (handles_->window) SDL_DestroyWindow(handles_->window);
         windowOpen = false;
+        Screen::SetSize(glm::ivec2(0));
     }
 }
 
@@ -274,6 +278,7 @@ void Window::RefreshSizes() {
     SDL_GetWindowSizeInPixels(handles_->window, &sizeInPixels_.x, &sizeInPixels_.y);
     SDL_GL_GetDrawableSize(handles_->window, &drawableSize_.x, &drawableSize_.y);
     if (drawableSize_ != oldDrawable) resized_ = true;
+    Screen::SetSize(drawableSize_);
     if (size_.x > 0 && size_.y > 0) input_->SetWindowSize(Vec2(size_));
 }
 

@@ -53,6 +53,16 @@ Vec2 Canvas::Size() const {
     return scaler.CanvasSize(*windowSize_);
 }
 
+Rect Canvas::SafeArea() const {
+    const Rect whole = CanvasRect();
+    if (!IsScreenSpace() || !windowSize_ || !safeArea_ || !Usable(*windowSize_)) return whole;
+    // The window's top-left corner is the canvas's top-left, so the area's top edge maps to its max y.
+    const Vec2 topLeft = scaler.WindowToReference(safeArea_->min, *windowSize_);
+    const Vec2 bottomRight = scaler.WindowToReference(safeArea_->max, *windowSize_);
+    const Rect safe = Rect{Vec2(topLeft.x, bottomRight.y), Vec2(bottomRight.x, topLeft.y)}.Intersect(whole);
+    return safe.IsEmpty() ? whole : safe;
+}
+
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = ObjectTransform().Parent(); t; t = t->Parent())
         if (t->Object().GetComponent<Canvas>()) return false;

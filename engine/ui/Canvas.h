@@ -46,6 +46,12 @@ public:
     // The window a screen-space canvas is fitted to, in pixels; none keeps the reference resolution.
     void SetWindowSize(std::optional<Vec2> pixels) { windowSize_ = pixels; }
     std::optional<Vec2> WindowSize() const { return windowSize_; }
+    // The window's safe area in window pixels (x from the left edge, y down from the top, min the corner
+    // nearest the top-left); none means the whole window.
+    void SetSafeArea(std::optional<Rect> windowPixels) { safeArea_ = windowPixels; }
+    // The safe area in canvas space, inside CanvasRect(); the whole canvas without a window or a safe area,
+    // and for a world-space canvas.
+    Rect SafeArea() const;
     // Size of the canvas rectangle in reference pixels.
     Vec2 Size() const;
     // The canvas rectangle in canvas space.
@@ -55,6 +61,7 @@ public:
 
 private:
     std::optional<Vec2> windowSize_;
+    std::optional<Rect> safeArea_;
 };
 
 }  // namespace engine

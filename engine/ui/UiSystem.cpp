@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace engine {
@@ -117,10 +118,20 @@ void UiSystem::SetWindowSize(std::optional<Vec2> pixels) {
     for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) c->SetWindowSize(windowSize_);
 }
 
+void UiSystem::SetSafeArea(std::optional<Rect> windowPixels) {
+    safeArea_ = windowPixels;
+    for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) c->SetSafeArea(safeArea_);
+}
+
 void UiSystem::ApplyWindowSize() const {
-    // Canvases made since the size was set fit the window too.
-    if (!windowSize_) return;
-    for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) c->SetWindowSize(windowSize_);
+    // Canvases made since the size was set fit the window too, and the panels on them its safe area.
+    if (windowSize_ || safeArea_) {
+        for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) {
+            if (windowSize_) c->SetWindowSize(windowSize_);
+            if (safeArea_) c->SetSafeArea(safeArea_);
+        }
+    }
+    SafeAreaFitter::ApplyAll();
 }
 
 std::vector<Canvas*> UiSystem::SortedCanvases(bool screenSpaceOnly) const {

@@ -55,6 +55,10 @@ public:
     // The window the screen-space canvases are fitted to, in pixels; none keeps them at their reference resolution.
     void SetWindowSize(std::optional<Vec2> pixels);
     std::optional<Vec2> WindowSize() const { return windowSize_; }
+    // The safe area of that window in window pixels (x from the left, y down from the top, min nearest the
+    // top-left corner), handed to every screen-space canvas; none is the whole window.
+    void SetSafeArea(std::optional<Rect> windowPixels);
+    std::optional<Rect> SafeArea() const { return safeArea_; }
 
     // The topmost raycast target under a canvas point (reference pixels), or null.
     Graphic* HitTest(Vec2 canvasPoint) const;
@@ -95,6 +99,7 @@ private:
 
     Runtime* runtime_;
     std::optional<Vec2> windowSize_;
+    std::optional<Rect> safeArea_;
     std::map<int, PointerState> pointers_;
     bool mouseTracked_ = false;
 };

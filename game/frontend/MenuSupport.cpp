@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/AppControl.h"
 #include "engine/platform/Links.h"
+#include "engine/platform/Screen.h"
 #include "game/sound/SoundManager.h"
 
 namespace game::menu {
@@ -37,11 +39,8 @@ void OpenLink(std::string_view address) {
     engine::Links::Open(address);
 }
 
-void QuitApplication() {
-    engine::Log::Info("frontend", "quit");
-    engine::Runtime::Current().RequestQuit();
-}
+void QuitApplication() { engine::AppControl::Quit(); }
 
-void KeepScreenAwake() {}
+void KeepScreenAwake() { engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep); }
 
 }  // namespace game::menu

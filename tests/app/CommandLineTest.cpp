@@ -9,7 +9,8 @@ using app::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryFlag) {
     auto r = ParseCommandLine({"--headless", "--frames", "400", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d",
-                               "--scene", "CityDay", "--script", "s.txt", "--dump-tree", "--window-size", "2400x1080"});
+                               "--scene", "CityDay", "--script", "s.txt", "--dump-tree", "--window-size", "2400x1080",
+                               "--safe-area", "120,0,60,40"});
     ASSERT_TRUE(r.Ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 400);
@@ -21,6 +22,9 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_TRUE(r.options.dumpTree);
     EXPECT_EQ(r.options.windowWidth, 2400);
     EXPECT_EQ(r.options.windowHeight, 1080);
+    EXPECT_EQ(r.options.safeArea, (engine::ScreenInsets{120, 0, 60, 40}));
+    EXPECT_FALSE(ParseCommandLine({}).options.safeArea);
+    EXPECT_NE(app::HelpText().find("--safe-area"), std::string::npos);
     EXPECT_FLOAT_EQ(ParseCommandLine({}).options.frameLength, 1.0f / 60.0f);
 }
 
@@ -46,6 +50,15 @@ TEST(CommandLineTest, BadInputGivesOneClearLine) {
         {{"--window-size", "0x720"}, "--window-size takes WIDTHxHEIGHT"},
         {{"--window-size", "1280x-1"}, "--window-size takes WIDTHxHEIGHT"},
         {{"--window-size", "99999x720"}, "--window-size takes WIDTHxHEIGHT"},
+        {{"--safe-area"}, "--safe-area needs"},
+        {{"--safe-area", "10,20,30"}, "--safe-area takes LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "10,20,30,40,50"}, "--safe-area takes LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "10,,30,40"}, "--safe-area takes LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "-1,0,0,0"}, "--safe-area takes LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "1 ,0,0,0"}, "--safe-area takes LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "99999,0,0,0"}, "--safe-area takes LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "640,0,640,0"}, "leaves no room in a 1280x720 window"},
+        {{"--safe-area", "0,0,0,1080", "--window-size", "2400x1080"}, "leaves no room in a 2400x1080 window"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
