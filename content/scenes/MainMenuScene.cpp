@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuScript.h"
 #include "game/frontend/VehicleSpecification.h"
@@ -52,6 +53,7 @@ void BuildMainMenu() {
     auto& image = backdrop.AddComponent<engine::Image>(menu_art::kBackdrop);
     image.raycastTarget = false;
     SceneObject& safeArea = menu_ui::Panel(canvas, "SafeArea");
+    safeArea.AddComponent<engine::SafeAreaFitter>();
 
     SceneObject& controller = SceneObject::Create("MainMenu");
     auto& menu = controller.AddComponent<game::MainMenu>();
