@@ -20,6 +20,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/ride/GamePlayScript.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
 
@@ -47,6 +48,8 @@ int Application::Run() {
         return 2;
     }
     content::RegisterAll(runtime);
+    // Pointer and keys reach the interface in every run, not only once something is drawn.
+    runtime.System<engine::UiSystem>();
     // A headless run draws at the window size it was given; an open window reports its own.
     engine::Screen::SetSize({options_.windowWidth, options_.windowHeight});
     engine::Screen::SetSimulatedInsets(options_.safeArea.value_or(engine::ScreenInsets{}));

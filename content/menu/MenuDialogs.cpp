@@ -44,7 +44,7 @@ SceneObject& OfferPanel(MenuBuild& b, const char* name, const char* title, const
                    if (menu) menu->PlayButtonSound();
                    ShowVideo(kind);
                },
-               {.colour = colours::kGold, .icon = menu_art::kVideo}, {0.0f, -40.0f});
+               {.colour = colours::kGold, .icon = menu_art::kVideo, .main = true}, {0.0f, -40.0f});
     }
     Button(card, "Close", "Close", {0.5f, 0.0f}, {220.0f, 64.0f}, std::move(close), {.colour = colours::kQuiet},
            {0.0f, 56.0f});
@@ -71,7 +71,7 @@ void PolicyDialog(MenuBuild& b) {
                    menu->AcceptPolicy();
                }
            },
-           {.colour = colours::kGo}, {150.0f, 60.0f});
+           {.colour = colours::kGo, .main = true}, {150.0f, 60.0f});
     // Shown only when the build names a policy page.
     if (!game::GameConstants::_PrivacyPolicy.empty()) {
         Button(card, "PolicyLink", "Read the privacy policy", Vec2(0.5f), {380.0f, 56.0f},
@@ -95,7 +95,7 @@ void ExitDialog(MenuBuild& b) {
            [script] {
                if (script) script->OnExit(false);
            },
-           {.colour = colours::kGo}, {-130.0f, 60.0f});
+           {.colour = colours::kGo, .main = true}, {-130.0f, 60.0f});
     Button(card, "Leave", "Leave", {0.5f, 0.0f}, {220.0f, kButtonHeight},
            [script] {
                if (script) script->OnExit(true);

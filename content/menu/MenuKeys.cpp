@@ -5,6 +5,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuScript.h"
 #include "game/frontend/VehicleSelection.h"
+#include "packages/daily_rewards/DailyRewards.h"
 
 namespace content::menu_detail {
 
@@ -26,6 +27,9 @@ void BuildMenuKeys(MenuBuild& b) {
                                  if (!menu || !script) return;
                                  if (Shown(menu->policyPanel)) return;  // consent first
                                  if (Shown(menu->quitPanel)) return script->OnExit(false);
+                                 if (auto* daily = packages::daily_rewards::DailyRewards::instance.Get();
+                                     daily && daily->IsShown())
+                                     return daily->Close();
                                  if (Shown(menu->settingsPanel)) return menu->CloseSettings();
                                  if (Shown(awards)) return awards->SetActive(false);
                                  if (Shown(script->storePannel) || Shown(script->watchVideoStore))

@@ -77,7 +77,7 @@ void BuildMainPanel(MenuBuild& b) {
                if (menu) menu->Play();
                if (script) script->PlayLevelSelection();
            },
-           {.colour = colours::kGo, .fontSize = 58, .radius = 28.0f}, {0.0f, -130.0f});
+           {.colour = colours::kGo, .fontSize = 58, .radius = 28.0f, .main = true}, {0.0f, -130.0f});
     Button(column, "Store", "Store", {0.0f, 1.0f}, {204.0f, kButtonHeight},
            [menu, script] {
                if (menu) menu->PlayButtonSound();

@@ -35,6 +35,7 @@ struct ModeCard {
     const char* title;
     const char* text;
     Vec4 colour;
+    const char* footer;  // under the buy button while the mode is locked
 };
 
 // A card that is one big button: a coloured band with the title and a description below.
@@ -47,6 +48,8 @@ SceneObject& Card(SceneObject& parent, const ModeCard& m, Vec2 offset, std::func
           engine::TextAlignment::MiddleCenter, true);
     Label(card, "Text", m.text, type::kBody, {0.5f, 1.0f}, {kModeCard.x - 36.0f, 170.0f}, {0.0f, -210.0f},
           colours::kDim, engine::TextAlignment::UpperCenter);
+    Label(card, "Footer", m.footer, type::kBody, {0.5f, 0.0f}, {kModeCard.x - 36.0f, 40.0f}, {0.0f, 56.0f},
+          colours::kGold, engine::TextAlignment::MiddleCenter, true);
     return card;
 }
 
@@ -54,7 +57,8 @@ SceneObject& Card(SceneObject& parent, const ModeCard& m, Vec2 offset, std::func
 SceneObject& BuyButton(SceneObject& card, int price, std::function<void()> onClick) {
     SceneObject& buy = Button(card, "Unlock", "Unlock " + std::to_string(price), {0.5f, 0.0f},
                               {kModeCard.x - 36.0f, kButtonHeight}, std::move(onClick),
-                              {.colour = colours::kAccent, .icon = menu_art::kCoin}, {0.0f, 56.0f});
+                              {.colour = colours::kAccent, .fontSize = 22, .icon = menu_art::kCoin},
+                              {0.0f, 56.0f});
     return buy;
 }
 
@@ -113,19 +117,22 @@ void BuildModeScreen(MenuBuild& b) {
     };
     const float step = kModeCard.x + 24.0f;
     const float y = -40.0f;
-    Card(modePanel, {"FreeRide", "Free ride", "Ride the city at your own pace. No customers, no clock.", colours::kCalm},
+    Card(modePanel, {"FreeRide", "Free ride", "Ride the city at your own pace. No customers, no clock.", colours::kCalm,
+          "Tap to ride"},
          {-1.5f * step, y}, toShowroom(0, game::GameConstants::kFreeRideMode));
     SceneObject& career = Card(modePanel,
-                               {"Career", "Career", "Pick up customers, ride them home, earn coins and XP.", colours::kGo},
+                               {"Career", "Career", "Pick up customers, ride them home, earn coins and XP.", colours::kGo,
+                                "Tap to ride"},
                                {-0.5f * step, y}, toShowroom(1, game::GameConstants::kCareerMode));
-    SceneObject& missions = Card(modePanel, {"Missions", "Missions", "Five timed jobs across the city.", colours::kAccent},
+    SceneObject& missions = Card(modePanel, {"Missions", "Missions", "Five timed jobs across the city.", colours::kAccent,
+                                  "5 missions"},
                                  {0.5f * step, y}, [handler, menu] {
                                      if (menu) menu->PlayButtonSound();
                                      if (handler) handler->MissionModeClicked();
                                  });
     SceneObject& tests = Card(modePanel,
                               {"DrivingTests", "Driving tests", "Three courses. Ride clean and touch nothing.",
-                               {0.55f, 0.3f, 0.75f, 1.0f}},
+                               {0.55f, 0.3f, 0.75f, 1.0f}, "3 courses"},
                               {1.5f * step, y}, [handler, menu] {
                                   if (menu) menu->PlayButtonSound();
                                   if (handler) handler->DrivingLicenseModeClicked();
@@ -140,6 +147,7 @@ void BuildModeScreen(MenuBuild& b) {
         if (handler) handler->UnlockDrivingtestMode();
     });
     modes.careerMode = career.GetComponent<engine::Button>();
+    modes.careerMode->keyboardDefault = true;
     modes.missionMode = missions.GetComponent<engine::Button>();
     modes.drivingTestMode = tests.GetComponent<engine::Button>();
     modes.modeSelectionPannel = modePanel;

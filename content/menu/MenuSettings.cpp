@@ -123,7 +123,7 @@ void BuildSettings(MenuBuild& b) {
            [menu] {
                if (menu) menu->CloseSettings();
            },
-           {.colour = colours::kGo}, {0.0f, 58.0f});
+           {.colour = colours::kGo, .main = true}, {0.0f, 58.0f});
     b.menu.settingsPanel = dialog;
     b.script.settingsPannel = dialog;
 }

@@ -118,7 +118,7 @@ void BuildVehicleScreen(MenuBuild& b) {
                                [ref] {
                                    if (ref) ref->EnvironmentSelect();
                                },
-                               {.colour = colours::kGo, .fontSize = 44, .radius = 24.0f},
+                               {.colour = colours::kGo, .fontSize = 44, .radius = 24.0f, .main = true},
                                {-kMargin - 150.0f, kMargin + 48.0f});
     SceneObject& chosen = Box(ride, "ChosenCity", {0.0f, 0.5f}, {80.0f, 45.0f}, colours::kText, {58.0f, 0.0f}, 6.0f);
     chosen.GetComponent<engine::Image>()->sprite = pictures[0];
@@ -142,7 +142,7 @@ void BuildVehicleScreen(MenuBuild& b) {
                                      if (showroomRef) showroomRef->SetActive(false);
                                      if (envRef) envRef->SetActive(true);
                                  },
-                                 {.colour = colours::kGo, .fontSize = 40, .radius = 24.0f},
+                                 {.colour = colours::kGo, .fontSize = 40, .radius = 24.0f, .main = true},
                                  {-kMargin - 150.0f, kMargin + 48.0f});
     Button(showroom, "Back", "Back", {0.0f, 1.0f}, {150.0f, 64.0f},
            [ref] {

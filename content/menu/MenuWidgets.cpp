@@ -63,6 +63,7 @@ SceneObject& Button(SceneObject& parent, std::string name, std::string label, Ve
                     std::function<void()> onClick, ButtonLook look, Vec2 offset) {
     SceneObject& o = Box(parent, std::move(name), anchor, size, look.colour, offset, look.radius);
     auto& button = o.AddComponent<engine::Button>();
+    button.keyboardDefault = look.main;
     if (onClick) button.onClick.AddListener(std::move(onClick));
     const float iconSize = look.icon ? std::min(size.y * 0.56f, 44.0f) : 0.0f;
     if (look.icon) {

@@ -64,6 +64,7 @@ struct ButtonLook {
     int fontSize = type::kButton;
     const char* icon = nullptr;  // drawn left of the label
     float radius = kRadius;
+    bool main = false;  // the screen's main action: the keyboard's highlight starts on it
 };
 // A rounded button with a bold label (and an icon); `onClick` may be empty.
 engine::SceneObject& Button(engine::SceneObject& parent, std::string name, std::string label, engine::Vec2 anchor,

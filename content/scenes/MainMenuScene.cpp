@@ -11,6 +11,7 @@
 #include "content/ui/UiBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeAreaFitter.h"
@@ -49,6 +50,7 @@ void BuildMainMenu() {
     cam.AddComponent<engine::Camera>().backgroundColor = {0.05f, 0.1f, 0.16f, 1.0f};
 
     SceneObject& canvas = MakeCanvas("MenuCanvas");
+    canvas.GetComponent<engine::Canvas>()->keyboardNavigation = true;
     SceneObject& backdrop = menu_ui::Panel(canvas, "Backdrop");
     auto& image = backdrop.AddComponent<engine::Image>(menu_art::kBackdrop);
     image.raycastTarget = false;

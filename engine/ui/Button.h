@@ -12,6 +12,8 @@ namespace engine {
 class Button : public Selectable, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
 public:
     UiEvent<> onClick;
+    // The keyboard's highlight starts here when the button is among the choices (a screen's main action).
+    bool keyboardDefault = false;
 
     // True while a pointer that went down on it is held and it is interactable (the pressed look).
     bool Pressed() const { return pressed_ && IsInteractable(); }

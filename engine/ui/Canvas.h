@@ -37,6 +37,7 @@ public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;  // higher draws later, on top
     CanvasScaler scaler;
+    bool keyboardNavigation = false;  // its buttons take the arrow keys' highlight and return
 
     // Sets the render mode by number (0 overlay, 1 camera, 2 world); an unknown number logs an error and changes nothing.
     bool SetRenderMode(int mode);

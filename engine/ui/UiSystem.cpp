@@ -164,7 +164,7 @@ std::vector<CanvasDrawList> UiSystem::DrawList() const {
     ApplyWindowSize();
     std::vector<CanvasDrawList> lists;
     for (Canvas* canvas : SortedCanvases(false)) {
-        CanvasDrawList list{canvas, {}};
+        CanvasDrawList list{canvas, {}, navigation_.Selected()};
         for (Collected& c : CollectCanvas(*canvas)) list.items.push_back(c.item);
         lists.push_back(std::move(list));
     }
@@ -254,6 +254,7 @@ void UiSystem::OnInput() {
     ApplyWindowSize();
     ReadTouches();
     ReadMouse();
+    navigation_.Update(*this, runtime_->input);
 }
 
 void UiSystem::ReadTouches() {

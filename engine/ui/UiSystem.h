@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Glm.h"
+#include "engine/ui/KeyboardNavigation.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 
@@ -30,6 +31,7 @@ struct UiDrawItem {
 struct CanvasDrawList {
     Canvas* canvas = nullptr;
     std::vector<UiDrawItem> items;
+    const SceneObject* highlighted = nullptr;  // the keyboard's choice, drawn with a ring
 };
 
 // Delivers pointer and touch input to the UI each frame, and answers the
@@ -79,6 +81,8 @@ public:
     static bool EffectivelyInteractable(const Button& button);
     // The first active button whose label is `label`, or null.
     Button* FindButtonByLabel(std::string_view label) const;
+    // The arrow keys' highlight on canvases that allow it.
+    KeyboardNavigation& Navigation() { return navigation_; }
 
 private:
     struct PointerState {
@@ -102,6 +106,7 @@ private:
     std::optional<Rect> safeArea_;
     std::map<int, PointerState> pointers_;
     bool mouseTracked_ = false;
+    KeyboardNavigation navigation_;
 };
 
 }  // namespace engine

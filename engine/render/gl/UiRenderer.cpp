@@ -111,6 +111,18 @@ void UiRenderer::AddImage(const Image& image, const UiDrawItem& item, Vec4 color
     Quad(corners, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, color, fill, texture, scissor, shape);
 }
 
+void UiRenderer::AddHighlight(const Image& image, const UiDrawItem& item, TextureCache& textures,
+                              const RenderTargets& targets, const std::optional<std::array<GLint, 4>>& scissor) {
+    // A ring a few pixels outside the button, behind it: a plain rounded rectangle in white.
+    constexpr float kRing = 6.0f;  // reference pixels
+    Image ring;
+    ring.color = Vec4(1.0f, 1.0f, 1.0f, 0.95f);
+    ring.cornerRadius = image.cornerRadius + kRing;
+    UiDrawItem grown = item;
+    grown.frame.rect = Rect{item.frame.rect.min - Vec2(kRing), item.frame.rect.max + Vec2(kRing)};
+    AddImage(ring, grown, ring.color, textures, targets, scissor);
+}
+
 void UiRenderer::AddText(std::string_view text, const TextStyle& style, const Mat3& toCanvas, Rect rect, Vec4 color,
                          const std::optional<std::array<GLint, 4>>& scissor) {
     if (!regular_ || text.empty() || style.fontSize <= 0) return;
@@ -201,7 +213,9 @@ void UiRenderer::DrawCanvas(const CanvasDrawList& list, glm::ivec2 pixels, Textu
             scissor = std::array<GLint, 4>{from.x, from.y, to.x - from.x, to.y - from.y};
         }
         const Vec4 color = Tinted(*item.graphic, item.color);
-        if (const auto* image = dynamic_cast<const Image*>(item.graphic))
+        const auto* image = dynamic_cast<const Image*>(item.graphic);
+        if (image && list.highlighted == &item.graphic->Object()) AddHighlight(*image, item, textures, targets, scissor);
+        if (image)
             AddImage(*image, item, color, textures, targets, scissor);
         else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
             AddText(text->text, TextStyle{text->fontSize, text->alignment, text->bold, text->wrap}, item.frame.toCanvas,

@@ -63,6 +63,8 @@ private:
               GLuint texture, const std::optional<std::array<GLint, 4>>& scissor, Vec4 shape = Vec4(0.0f));
     void AddImage(const Image& image, const UiDrawItem& item, Vec4 color, TextureCache& textures,
                   const RenderTargets& targets, const std::optional<std::array<GLint, 4>>& scissor);
+    void AddHighlight(const Image& image, const UiDrawItem& item, TextureCache& textures, const RenderTargets& targets,
+                      const std::optional<std::array<GLint, 4>>& scissor);
     struct TextStyle {
         int fontSize = 14;
         TextAlignment alignment = TextAlignment::UpperLeft;
