@@ -33,14 +33,16 @@ void RowName(SceneObject& card, const char* name, float y) {
 SceneObject& Switch(SceneObject& card, const char* name, float y) {
     SceneObject& toggle = Box(card, name, {0.0f, 1.0f}, {180.0f, 64.0f}, colours::kTrack, {kValueX, y}, 32.0f);
     toggle.AddComponent<engine::Button>();
-    SceneObject& off = Button(toggle, "Off", "OFF", Vec2(0.5f), {180.0f, 64.0f}, {},
-                              {.colour = colours::kQuiet, .fontSize = type::kBody, .radius = 32.0f});
-    off.GetComponent<engine::Button>()->SetEnabled(false);
-    off.GetComponent<engine::Image>()->raycastTarget = false;
-    SceneObject& on = Button(toggle, "On", "ON", Vec2(0.5f), {180.0f, 64.0f}, {},
-                             {.colour = colours::kGo, .fontSize = type::kBody, .radius = 32.0f});
-    on.GetComponent<engine::Button>()->SetEnabled(false);
-    on.GetComponent<engine::Image>()->raycastTarget = false;
+    // The looks are pictures, not buttons: the toggle itself takes the tap.
+    for (const char* look : {"Off", "On"}) {
+        const bool on = look[1] == 'n';
+        SceneObject& face = Box(toggle, look, Vec2(0.5f), {180.0f, 64.0f}, on ? colours::kGo : colours::kQuiet,
+                                Vec2(0.0f), 32.0f);
+        face.GetComponent<engine::Image>()->raycastTarget = false;
+        Label(face, "Label", on ? "ON" : "OFF", type::kBody, Vec2(0.5f), {180.0f, 64.0f}, Vec2(0.0f), colours::kText,
+              engine::TextAlignment::MiddleCenter, true);
+    }
+    SceneObject& off = toggle.transform.Child(0).Object();
     off.SetActive(false);
     return toggle;
 }
