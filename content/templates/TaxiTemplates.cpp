@@ -126,6 +126,9 @@ void Trim(SceneObject& cab, const TaxiModel& m, const TaxiLook& l) {
         case TaxiTrim::RacingStripes:
             AddPart(cab, "StripeLeft", BoxMesh(), l.trim, {-0.58f, 0.74f, -0.57f}, {0.012f, 0.09f, 0.82f}, Vec3(0.0f), false);
             AddPart(cab, "StripeRear", BoxMesh(), l.trim, {0.0f, 0.82f, -1.028f}, {1.0f, 0.09f, 0.012f}, Vec3(0.0f), false);
+            AddPart(cab, "StripeFront", BoxMesh(), l.trim, {0.0f, 0.6f, -0.132f}, {1.0f, 0.09f, 0.012f}, Vec3(0.0f), false);
+            AddPart(cab, "StripeValance", BoxMesh(), l.trim, {0.0f, roof - 0.08f, -0.022f}, {1.18f, 0.05f, 0.012f},
+                    Vec3(0.0f), false);
             AddPart(cab, "Spoiler", BoxMesh(), l.trim, {0.0f, roof + 0.1f, -1.06f}, {1.1f, 0.04f, 0.22f}, {-12, 0, 0});
             for (float x : {-0.45f, 0.45f})
                 AddPart(cab, "SpoilerPost", BoxMesh(), l.metal, {x, roof + 0.05f, -1.02f}, {0.04f, 0.08f, 0.04f});

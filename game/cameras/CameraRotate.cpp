@@ -123,8 +123,10 @@ void CameraRotate::LateUpdate() {
         currentRotation = self.Rotation();
         rotation = LerpRotation(currentRotation, desiredRotation, zoomDampening * kFixedStep);
         self.SetRotation(rotation);
-    } else if (!isrimSelect) {
-        xDeg += xSpeed * kIdleSpinFactor * engine::Time::DeltaTime();
+    } else {
+        // With the rims shown the circling stops, but the camera still settles on the view
+        // its glide goes to: left unturned it would never show the rims at all.
+        if (!isrimSelect) xDeg += xSpeed * kIdleSpinFactor * engine::Time::DeltaTime();
         yDeg = ClampAngle(yDeg, yMin, yMax);
         desiredRotation = engine::EulerDegrees(yDeg, xDeg, 0.0f);
         currentRotation = self.Rotation();

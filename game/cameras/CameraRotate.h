@@ -39,7 +39,7 @@ public:
 
     static engine::Ref<CameraRotate> instance;
     bool isDragging = false;
-    bool isrimSelect = false;  // the rims are shown: the idle circling stops
+    bool isrimSelect = false;  // the rims are shown: the idle circling stops, the camera holds its view
 
     // Frames a preset glide takes, whatever the frame rate.
     static constexpr int kGlideFrames = 20;

@@ -106,7 +106,9 @@ TEST_F(CameraRotateTest, TheRimsStopTheCirclingDraggingStillTurnsAndTheMainTabRe
     EXPECT_TRUE(c.isrimSelect);
     Frames(CameraRotate::kGlideFrames + 60);
     EXPECT_EQ(c.xDeg, 35.0f);
+    // It turned to the rims' view: low, from the front right of the target.
     const engine::Quat still = c.Object().transform.Rotation();
+    EXPECT_TRUE(engine::ApproximatelyEqual(still, engine::EulerDegrees(10.0f, 35.0f, 0.0f)));
     Frames(30);
     EXPECT_TRUE(engine::ApproximatelyEqual(still, c.Object().transform.Rotation()));
 
