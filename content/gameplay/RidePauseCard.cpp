@@ -43,9 +43,9 @@ constexpr std::array<Scheme, game::PauseScript::kLastControl + 1> kSchemes{{
     {"Buttons", "Steer with the arrows"},
     {"Steering wheel", "Turn the wheel with a finger"},
     {"Tilt", "Tilt the phone to steer"},
-    {"Keyboard / gamepad", "No on-screen controls"},
-    {"Keyboard / gamepad", "No on-screen controls"},
-    {"Keyboard / gamepad", "No on-screen controls"},
+    {"Keys & gamepad", "No on-screen controls"},
+    {"Keys & gamepad", "No on-screen controls"},
+    {"Keys & gamepad", "No on-screen controls"},
 }};
 
 template <typename Op>
