@@ -1,6 +1,6 @@
 // The ride's control panel: one panel per control scheme (touch buttons, steering wheel,
-// tilt), the vehicle-physics package's control set they are handed to, and the pause
-// menu's choice of scheme.
+// tilt) and the vehicle-physics package's control set they are handed to. The pause card
+// steps through the schemes.
 #include "content/gameplay/RideControls.h"
 #include "content/gameplay/RideUiParts.h"
 #include "engine/core/SceneObject.h"
@@ -122,27 +122,6 @@ void BuildControlPanel(Build& b, SceneObject& buttons) {
     // Built visible; the stored scheme picks one when the set is shown.
     wheel.SetActive(false);
     tilt.SetActive(false);
-}
-
-void BuildControlChoice(Build& b, SceneObject& pauseScreen) {
-    auto* controls = b.ride.gpButtons ? b.ride.gpButtons->GetComponent<game::ControlsType>() : nullptr;
-    if (!controls) return;
-    const Ref<game::ControlsType> ref(controls);
-    SceneObject& card = CardOf(pauseScreen);
-    // Room under the card's buttons for one more row.
-    auto* rect = card.GetComponent<engine::RectTransform>();
-    rect->sizeDelta.y += 100.0f;
-    Label(card, "ControlsCaption", "Controls", 24, {0.14f, 0.07f}, {120.0f, 40.0f}, kDim).raycastTarget = false;
-    const char* names[] = {"Buttons", "Wheel", "Tilt"};
-    for (int type = 0; type < 3; ++type) {
-        SceneObject& choice = Action(card, std::string("Controls") + names[type], names[type],
-                                     {0.4f + 0.22f * static_cast<float>(type), 0.07f}, {110.0f, 48.0f},
-                                     [ref, type] {
-                                         if (ref) ref->selectControls(type);
-                                     },
-                                     kCalm);
-        choice.transform.Find("Label")->Object().GetComponent<engine::Text>()->fontSize = 22;
-    }
 }
 
 }  // namespace content::ride_ui_detail

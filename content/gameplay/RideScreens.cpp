@@ -89,16 +89,6 @@ void CompleteScreen(Build& b, const RideRef& ride) {
     b.ride.levelcompleteScreen = screen;
 }
 
-void PauseScreen(Build& b, const RideRef& ride) {
-    SceneObject& screen = Screen(b.canvas, "PauseScreen", {560.0f, 460.0f}, "PAUSED");
-    SceneObject& card = CardOf(screen);
-    Action(card, "Resume", "Resume", {0.5f, 0.6f}, {320.0f, 76.0f}, On(ride, [](auto& r) { r.Resume(); }), kGo);
-    Action(card, "Restart", "Restart", {0.5f, 0.4f}, {320.0f, 76.0f}, On(ride, [](auto& r) { r.Restart(); }));
-    Action(card, "Home", "Home", {0.5f, 0.2f}, {320.0f, 76.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
-    b.ride.pauseScreen = screen;
-    BuildControlChoice(b, screen);
-}
-
 void ObjectiveScreen(Build& b, const RideRef& ride) {
     // The objective's text is the first child of the screen's first child.
     SceneObject& screen = Overlay(b.canvas, "ObjectiveScreen");
@@ -213,7 +203,7 @@ void BuildScreens(Build& b) {
     ConditionPanels(b, ride);
     RateScreen(b, ride);
     CompleteScreen(b, ride);
-    PauseScreen(b, ride);
+    BuildPauseScreen(b);
     FailScreen(b, ride);
     b.ride.smilies.assign(std::begin(ride_ui::kSmilies), std::end(ride_ui::kSmilies));
     Overlays(b);

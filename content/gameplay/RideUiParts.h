@@ -61,7 +61,8 @@ void BuildScreens(Build& b);
 // The control schemes' panels under `buttons` (the game's ride buttons) and the package's
 // control set they fill.
 void BuildControlPanel(Build& b, engine::SceneObject& buttons);
-// The pause menu's choice of control scheme, on the pause screen's card.
-void BuildControlChoice(Build& b, engine::SceneObject& pauseScreen);
+// The pause screen: the ride's resume, restart and home, and the pause menu's settings
+// (quality, volume, control scheme). Built after the control panel, whose scheme it sets.
+void BuildPauseScreen(Build& b);
 
 }  // namespace content::ride_ui_detail

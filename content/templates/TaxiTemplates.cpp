@@ -1,6 +1,8 @@
 #include "content/templates/TaxiTemplates.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "content/city/CityLook.h"
 #include "content/templates/AnimationControllers.h"
@@ -31,7 +33,7 @@ using packages::bike_physics::BicycleDesc;
 
 // Colours and materials of one model, shared by every copy.
 struct TaxiLook {
-    engine::MaterialRef frame, cab, canopy, seat, metal, tyre, dark, lamp, arrow;
+    engine::MaterialRef frame, cab, canopy, seat, trim, metal, tyre, dark, lamp, plate, arrow;
     CharacterLook rider;
     CharacterMaterials riderMaterials;
 };
@@ -42,10 +44,12 @@ TaxiLook MakeLook(const TaxiModel& m) {
     l.cab = MakeMaterial(m.name + "Cab", m.cab);
     l.canopy = MakeMaterial(m.name + "Canopy", m.canopy);
     l.seat = MakeMaterial(m.name + "Seat", m.seat);
+    l.trim = MakeMaterial(m.name + "Trim", m.trimColour);
     l.metal = MakeMaterial("Chrome", {0.75f, 0.76f, 0.78f, 1.0f});
     l.tyre = MakeMaterial("Tyre", {0.08f, 0.08f, 0.09f, 1.0f});
     l.dark = MakeMaterial("Saddle", {0.12f, 0.1f, 0.09f, 1.0f});
     l.lamp = MakeMaterial("Headlamp", {1.0f, 0.97f, 0.85f, 1.0f}, {0.9f, 0.85f, 0.6f, 1.0f});
+    l.plate = MakeMaterial("NumberPlate", {0.96f, 0.85f, 0.25f, 1.0f});
     l.arrow = MakeMaterial("PlayerArrow", {1.0f, 0.85f, 0.1f, 1.0f}, {0.9f, 0.7f, 0.05f, 1.0f});
     l.rider = CharacterLook{.skin = {0.72f, 0.52f, 0.38f, 1.0f},
                             .top = m.frame * 0.6f + Vec4(0.3f, 0.3f, 0.3f, 0.4f),
@@ -106,6 +110,32 @@ SceneObject& FrontBody(SceneObject& root, const TaxiLook& l) {
     return body;
 }
 
+// What sets a model apart besides its colours: a luggage rack, or racing stripes and a spoiler.
+void Trim(SceneObject& cab, const TaxiModel& m, const TaxiLook& l) {
+    const float roof = m.roofHeight;
+    switch (m.trim) {
+        case TaxiTrim::Plain: break;
+        case TaxiTrim::RoofRack:
+            for (float x : {-0.5f, 0.5f})
+                AddPart(cab, "RackRail", BoxMesh(), l.metal, {x, roof + 0.09f, -0.57f}, {0.04f, 0.04f, 0.98f});
+            for (float z : {-0.98f, -0.16f})
+                AddPart(cab, "RackBar", BoxMesh(), l.metal, {0.0f, roof + 0.09f, z}, {1.04f, 0.04f, 0.04f});
+            AddPart(cab, "Crate", BoxMesh(), l.trim, {-0.12f, roof + 0.2f, -0.62f}, {0.62f, 0.22f, 0.5f});
+            AddPart(cab, "Bundle", CylinderMesh(), l.seat, {0.3f, roof + 0.16f, -0.45f}, {0.22f, 0.34f, 0.22f}, {90, 0, 0});
+            break;
+        case TaxiTrim::RacingStripes:
+            AddPart(cab, "StripeLeft", BoxMesh(), l.trim, {-0.58f, 0.74f, -0.57f}, {0.012f, 0.09f, 0.82f}, Vec3(0.0f), false);
+            AddPart(cab, "StripeRear", BoxMesh(), l.trim, {0.0f, 0.82f, -1.028f}, {1.0f, 0.09f, 0.012f}, Vec3(0.0f), false);
+            AddPart(cab, "StripeFront", BoxMesh(), l.trim, {0.0f, 0.6f, -0.132f}, {1.0f, 0.09f, 0.012f}, Vec3(0.0f), false);
+            AddPart(cab, "StripeValance", BoxMesh(), l.trim, {0.0f, roof - 0.08f, -0.022f}, {1.18f, 0.05f, 0.012f},
+                    Vec3(0.0f), false);
+            AddPart(cab, "Spoiler", BoxMesh(), l.trim, {0.0f, roof + 0.1f, -1.06f}, {1.1f, 0.04f, 0.22f}, {-12, 0, 0});
+            for (float x : {-0.45f, 0.45f})
+                AddPart(cab, "SpoilerPost", BoxMesh(), l.metal, {x, roof + 0.05f, -1.02f}, {0.04f, 0.08f, 0.04f});
+            break;
+    }
+}
+
 // The covered passenger seat behind the rider, open on the right where the door is.
 void Cab(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
     SceneObject& cab = root.CreateChild("Cab");
@@ -125,6 +155,10 @@ void Cab(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
     for (float x : {-0.5f, 0.5f})
         AddPart(cab, "Mudguard", BoxMesh(), l.frame, {x, 0.64f, -0.55f}, {0.14f, 0.04f, 0.72f});
     AddPart(cab, "Axle", CylinderMesh(), l.metal, {0.0f, 0.25f, -0.55f}, {0.05f, 1.0f, 0.05f}, {0, 0, 90});
+    // The number plate on the back, where the showroom's plate view looks.
+    AddPart(cab, "PlateFrame", BoxMesh(), l.dark, {0.0f, 0.5f, -1.03f}, {0.36f, 0.15f, 0.02f});
+    AddPart(cab, "Plate", BoxMesh(), l.plate, {0.0f, 0.5f, -1.042f}, {0.32f, 0.11f, 0.01f}, Vec3(0.0f), false);
+    Trim(cab, m, l);
 }
 
 struct DoorParts {
@@ -145,25 +179,42 @@ DoorParts Door(SceneObject& root, const TaxiLook& l) {
     return {&door, &hand};
 }
 
+// The parts the ride's components move.
+struct BodyParts {
+    SceneObject* front;
+    SceneObject* rearLeft;
+    SceneObject* rearRight;
+    SceneObject* leanBody;
+    DoorParts door;
+};
+
+// The taxi as it looks: wheels at rest on their suspension, the rider's half, the cab, the door.
+BodyParts BuildBody(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
+    const BicycleDesc& d = m.bike;
+    const float wheelY = d.frontWheel.y - d.suspensionRestLength;
+    BodyParts parts{};
+    parts.front = &Wheel(root, "WheelFront", {d.frontWheel.x, wheelY, d.frontWheel.z}, d.wheelRadius, l);
+    parts.rearLeft = &Wheel(root, "WheelRearLeft", {d.rearLeftWheel.x, wheelY, d.rearLeftWheel.z}, d.wheelRadius, l);
+    parts.rearRight = &Wheel(root, "WheelRearRight", {d.rearRightWheel.x, wheelY, d.rearRightWheel.z}, d.wheelRadius, l);
+    parts.leanBody = &FrontBody(root, l);
+    Cab(root, m, l);
+    parts.door = Door(root, l);
+    return parts;
+}
+
 void BuildTaxi(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
     root.SetTag("Player");
     BicycleController& bike = BicycleController::AddTo(root, m.bike);
-    const BicycleDesc& d = m.bike;
-    const float wheelY = d.frontWheel.y - d.suspensionRestLength;
-    SceneObject& front = Wheel(root, "WheelFront", {d.frontWheel.x, wheelY, d.frontWheel.z}, d.wheelRadius, l);
-    SceneObject& rearLeft = Wheel(root, "WheelRearLeft", {d.rearLeftWheel.x, wheelY, d.rearLeftWheel.z}, d.wheelRadius, l);
-    SceneObject& rearRight =
-        Wheel(root, "WheelRearRight", {d.rearRightWheel.x, wheelY, d.rearRightWheel.z}, d.wheelRadius, l);
-    bike.wheelVisuals = {front, rearLeft, rearRight};
-    bike.leanBody = FrontBody(root, l);
+    const BodyParts body = BuildBody(root, m, l);
+    bike.wheelVisuals = {*body.front, *body.rearLeft, *body.rearRight};
+    bike.leanBody = *body.leanBody;
     // The crank turns with the bicycle's speed and keeps the pedals level.
     SceneObject& crank = *FindDescendant(*bike.leanBody, "Crank");
     auto& padel = crank.AddComponent<game::Padel>();
     padel.linkToBike = bike;
     padel.pedalLeft = FindDescendant(crank, "PedalLeft");
     padel.pedalRight = FindDescendant(crank, "PedalRight");
-    Cab(root, m, l);
-    const DoorParts door = Door(root, l);
+    const DoorParts& door = body.door;
 
     // The body: the cab and the rider, clear of the ground so kerbs pass under it.
     root.AddComponent<engine::BoxCollider>(
@@ -241,7 +292,7 @@ void BuildTaxi(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
 
 std::vector<TaxiModel> MakeModels() {
     std::vector<TaxiModel> models;
-    models.push_back({.name = "Classic"});
+    models.push_back({.name = "Classic", .shownName = "Classic"});
     BicycleDesc rickshaw{};
     rickshaw.mass = 155.0f;
     rickshaw.cruiseSpeed = 6.4f;
@@ -252,7 +303,8 @@ std::vector<TaxiModel> MakeModels() {
                       .cab = {0.93f, 0.88f, 0.74f, 1.0f},
                       .canopy = {0.7f, 0.1f, 0.12f, 1.0f},
                       .seat = {0.2f, 0.2f, 0.45f, 1.0f},
-                      .roofHeight = 1.9f});
+                      .roofHeight = 1.9f,
+                      .shownName = "Rickshaw"});
     BicycleDesc sport{};
     sport.mass = 128.0f;
     sport.cruiseSpeed = 7.6f;
@@ -264,7 +316,49 @@ std::vector<TaxiModel> MakeModels() {
                       .cab = {0.95f, 0.95f, 0.95f, 1.0f},
                       .canopy = {0.05f, 0.55f, 0.55f, 1.0f},
                       .seat = {0.12f, 0.12f, 0.12f, 1.0f},
-                      .roofHeight = 1.75f});
+                      .roofHeight = 1.75f,
+                      .shownName = "Sport"});
+    // Heavy and slow to get going, but it stops short and holds the road.
+    BicycleDesc cargo{};
+    cargo.mass = 190.0f;
+    cargo.cruiseSpeed = 5.9f;
+    cargo.boostSpeed = 11.5f;
+    cargo.pedalForce = 430.0f;
+    cargo.brakeForce = 1100.0f;
+    cargo.tyreGrip = 2.05f;
+    cargo.maxLeanDegrees = 9.0f;
+    cargo.gearCount = 7;
+    cargo.topGearMetresPerCrankTurn = 4.8f;
+    models.push_back({.name = "Cargo",
+                      .bike = cargo,
+                      .frame = {0.32f, 0.3f, 0.22f, 1.0f},
+                      .cab = {0.9f, 0.48f, 0.12f, 1.0f},
+                      .canopy = {0.18f, 0.32f, 0.2f, 1.0f},
+                      .seat = {0.45f, 0.3f, 0.18f, 1.0f},
+                      .roofHeight = 1.85f,
+                      .trim = TaxiTrim::RoofRack,
+                      .trimColour = {0.62f, 0.46f, 0.28f, 1.0f},
+                      .shownName = "Cargo Hauler"});
+    // Light and quick, with a long boost; it leans hard into the turns.
+    BicycleDesc racer{};
+    racer.mass = 112.0f;
+    racer.cruiseSpeed = 8.0f;
+    racer.boostSpeed = 16.0f;
+    racer.boostSeconds = 3.5f;
+    racer.pedalForce = 400.0f;
+    racer.tyreGrip = 1.9f;
+    racer.maxLeanDegrees = 17.0f;
+    racer.topGearMetresPerCrankTurn = 6.2f;
+    models.push_back({.name = "Racer",
+                      .bike = racer,
+                      .frame = {0.82f, 0.1f, 0.12f, 1.0f},
+                      .cab = {0.13f, 0.13f, 0.16f, 1.0f},
+                      .canopy = {0.85f, 0.12f, 0.12f, 1.0f},
+                      .seat = {0.95f, 0.85f, 0.2f, 1.0f},
+                      .roofHeight = 1.7f,
+                      .trim = TaxiTrim::RacingStripes,
+                      .trimColour = {0.98f, 0.82f, 0.15f, 1.0f},
+                      .shownName = "Racer"});
     return models;
 }
 
@@ -274,6 +368,26 @@ const std::vector<TaxiModel>& TaxiModels() {
     static const std::vector<TaxiModel> models = MakeModels();
     return models;
 }
+
+std::vector<TaxiSpec> TaxiSpecs() {
+    std::vector<TaxiSpec> specs;
+    for (const TaxiModel& m : TaxiModels()) {
+        const BicycleDesc& d = m.bike;
+        specs.push_back({.VehicleType = m.shownName,
+                         .HP = static_cast<int>(std::lround(d.boostSpeed * 45.0f)),
+                         .Power = std::round(d.pedalForce / d.mass * 100.0f),
+                         .TransmissionType = std::to_string(d.gearCount) + "-speed",
+                         .Weight = static_cast<int>(std::lround(d.mass * 25.0f))});
+    }
+    return specs;
+}
+
+float TaxiGroundOffset(const TaxiModel& model) {
+    const BicycleDesc& d = model.bike;
+    return d.suspensionRestLength + d.wheelRadius - d.frontWheel.y;
+}
+
+void BuildTaxiModel(SceneObject& root, const TaxiModel& model) { BuildBody(root, model, MakeLook(model)); }
 
 std::vector<engine::Template> TaxiTemplates() {
     std::vector<engine::Template> out;

@@ -122,20 +122,40 @@ TEST_F(RideControlPanel, TiltingThePhoneSteersInTheTiltScheme) {
     EXPECT_FLOAT_EQ(bike->steerInput, 0.5f);
 }
 
-TEST_F(RideControlPanel, ThePauseMenuChoosesTheScheme) {
+TEST_F(RideControlPanel, ThePauseMenuStepsThroughTheSchemes) {
     Start(0);
     Tap("GPButtons/Pause");
     ASSERT_TRUE(ride->pauseScreen->ActiveSelf());
-    Tap("PauseScreen/Card/ControlsWheel");
+    EXPECT_TRUE(Find("PauseScreen/Card/Controls0")) << "the stored scheme is the one shown";
+    Tap("PauseScreen/Card/NextControls");
     EXPECT_EQ(engine::Prefs().GetInt("ControlType", -1), 1);
+    EXPECT_FALSE(Find("PauseScreen/Card/Controls0"));
+    EXPECT_TRUE(Find("PauseScreen/Card/Controls1"));
     Tap("PauseScreen/Card/Resume");
     EXPECT_EQ(Shown(), "WheelControls ");
     EXPECT_EQ(VehicleSettings::mobileController, MobileController::SteeringWheel);
+
     Tap("GPButtons/Pause");
-    Tap("PauseScreen/Card/ControlsTilt");
+    EXPECT_TRUE(Find("PauseScreen/Card/Controls1"));
+    Tap("PauseScreen/Card/NextControls");
     Tap("PauseScreen/Card/Resume");
     EXPECT_EQ(Shown(), "TiltControls ");
     EXPECT_EQ(engine::Prefs().GetInt("ControlType", -1), 2);
+
+    // Past tilt only the keyboard and gamepad steer; back again brings the tilt panel.
+    Tap("GPButtons/Pause");
+    Tap("PauseScreen/Card/NextControls");
+    EXPECT_TRUE(Find("PauseScreen/Card/Controls3"));
+    Tap("PauseScreen/Card/Resume");
+    EXPECT_EQ(Shown(), "");
+    Rt().input.PressKey("a");
+    Frames(30);
+    EXPECT_LT(bike->steerInput, -0.5f);
+    Rt().input.ReleaseKey("a");
+    Tap("GPButtons/Pause");
+    Tap("PauseScreen/Card/PreviousControls");
+    Tap("PauseScreen/Card/Resume");
+    EXPECT_EQ(Shown(), "TiltControls ");
 }
 
 TEST_F(RideControlPanel, EachPanelFitsTheScreenBesideTheHud) {

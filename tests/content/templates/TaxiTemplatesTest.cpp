@@ -5,6 +5,7 @@
 #include "content/city/CityLook.h"
 #include "content/templates/TaxiTemplates.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -16,6 +17,7 @@
 #include "game/ride/DrawMapPath.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/PointsController.h"
+#include "game/vehicle/Padel.h"
 #include "packages/bike_physics/BicycleController.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -132,15 +134,60 @@ TEST_P(TaxiTemplate, DoorSwingsOpenAndShutOnItsBools) {
     EXPECT_LT(engine::Angle(closed, door.transform.LocalRotation()), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, TaxiTemplate, ::testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(Models, TaxiTemplate,
+                         ::testing::Range(0, static_cast<int>(content::TaxiModels().size())),
                          [](const ::testing::TestParamInfo<int>& p) { return content::TaxiModels()[static_cast<std::size_t>(p.param)].name; });
 
-TEST(TaxiTemplates, ThreeModelsThatHandleDifferently) {
+TEST(TaxiTemplates, FiveModelsThatHandleAndLookDifferently) {
     const auto& models = content::TaxiModels();
-    ASSERT_GE(models.size(), 3u);
+    ASSERT_GE(models.size(), 5u) << "the daily reward of day 7 unlocks vehicle 3";
     EXPECT_EQ(content::TaxiTemplates().size(), models.size());
-    EXPECT_NE(models[0].bike.cruiseSpeed, models[2].bike.cruiseSpeed);
-    EXPECT_NE(models[0].bike.mass, models[1].bike.mass);
+    for (std::size_t i = 0; i < models.size(); ++i)
+        for (std::size_t j = i + 1; j < models.size(); ++j) {
+            const auto& a = models[i];
+            const auto& b = models[j];
+            EXPECT_TRUE(a.bike.mass != b.bike.mass || a.bike.cruiseSpeed != b.bike.cruiseSpeed) << a.name << b.name;
+            EXPECT_TRUE(a.frame != b.frame || a.cab != b.cab) << a.name << b.name;
+            EXPECT_NE(a.shownName, b.shownName);
+        }
+}
+
+// The vehicle screen's bars: each figure within its bar (HP / 900, Power / 450, Weight / 5000)
+// and following the model's handling.
+TEST(TaxiTemplates, TheSpecsFillTheBarsInOrderOfHandling) {
+    const auto& models = content::TaxiModels();
+    const std::vector<content::TaxiSpec> specs = content::TaxiSpecs();
+    ASSERT_EQ(specs.size(), models.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const content::TaxiSpec& s = specs[i];
+        EXPECT_EQ(s.VehicleType, models[i].shownName);
+        for (float bar : {s.HP / 900.0f, s.Power / 450.0f, s.Weight / 5000.0f}) {
+            EXPECT_GT(bar, 0.2f) << s.VehicleType;
+            EXPECT_LE(bar, 1.0f) << s.VehicleType;
+        }
+        EXPECT_EQ(s.TransmissionType, std::to_string(models[i].bike.gearCount) + "-speed");
+    }
+    const content::TaxiSpec& cargo = specs[3];
+    const content::TaxiSpec& racer = specs[4];
+    EXPECT_GT(cargo.Weight, racer.Weight);
+    EXPECT_GT(racer.HP, cargo.HP);
+    EXPECT_GT(racer.Power, cargo.Power);
+}
+
+// The showroom's copy of a taxi: the same parts, standing on the ground, with nothing that moves it.
+TEST(TaxiTemplates, TheShowroomModelIsTheRideModelWithoutPhysicsOrGameParts) {
+    engine::Runtime runtime;
+    for (const content::TaxiModel& m : content::TaxiModels()) {
+        SceneObject& model = SceneObject::Create("Model" + m.name);
+        content::BuildTaxiModel(model, m);
+        for (const char* part : {"WheelFront", "WheelRearLeft", "WheelRearRight", "Body/Rider", "Body/Crank", "Cab/Plate", "Door"})
+            EXPECT_NE(model.transform.Find(part), nullptr) << m.name << " " << part;
+        EXPECT_TRUE(model.GetComponentsInChildren<engine::Collider>(true).empty()) << m.name;
+        EXPECT_TRUE(model.GetComponentsInChildren<engine::Rigidbody>(true).empty()) << m.name;
+        EXPECT_TRUE(model.GetComponentsInChildren<game::Padel>(true).empty()) << m.name;
+        const Vec3 wheel = model.transform.Find("WheelFront")->LocalPosition();
+        EXPECT_NEAR(wheel.y - m.bike.wheelRadius, -content::TaxiGroundOffset(m), 1e-5f) << "the tyre meets the ground";
+    }
 }
 
 }  // namespace
