@@ -11,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuScript.h"
+#include "game/frontend/SettingScript.h"
+#include "game/persistence/DatabaseManager.h"
 
 namespace content::menu_detail {
 
@@ -69,6 +71,8 @@ std::vector<engine::Ref<SceneObject>> Choices(SceneObject& card, const char* nam
 void BuildSettings(MenuBuild& b) {
     SceneObject& dialog = Dialog(b.canvas, "Settings", kCard, "Settings");
     SceneObject& card = CardOf(dialog);
+    auto& settings = dialog.AddComponent<game::SettingScript>();
+    const engine::Ref<game::SettingScript> settingsRef(settings);
     const engine::Ref<game::MainMenu> menu(b.menu);
     const engine::Ref<game::MainMenuScript> script(b.script);
 
@@ -109,6 +113,10 @@ void BuildSettings(MenuBuild& b) {
     slider.fillRect = fillRect;
     slider.handleRect = handle.GetComponent<engine::RectTransform>();
     slider.SetRange(0.0f, 1.0f);
+    settings.soundSlider = slider;
+    slider.onValueChanged.AddListener([settingsRef, sliderRef = engine::Ref<engine::Slider>(slider)](float) {
+        if (settingsRef && sliderRef) settingsRef->SetSound(*sliderRef);
+    });
 
     static const char* const kQualities[3] = {"Simple", "Good", "Fantastic"};
     RowName(card, "Graphics", -380.0f);
@@ -118,8 +126,23 @@ void BuildSettings(MenuBuild& b) {
     RowName(card, "Steering", -460.0f);
     std::vector<engine::Ref<SceneObject>> controlButtons;
     const std::vector<engine::Ref<SceneObject>> controlTicks = Choices(card, "Control", kControls, -460.0f, &controlButtons);
-    (void)qualityTicks;
-    (void)controlTicks;
+    for (int i = 0; i < 3; ++i) {
+        settings.QualityTicks[static_cast<std::size_t>(i)] = qualityTicks[static_cast<std::size_t>(i)];
+        qualityButtons[static_cast<std::size_t>(i)]->GetComponent<engine::Button>()->onClick.AddListener(
+            [settingsRef, menu, i] {
+                if (menu) menu->PlayButtonSound();
+                if (settingsRef) settingsRef->SetQuality(i);
+            });
+        controlButtons[static_cast<std::size_t>(i)]->GetComponent<engine::Button>()->onClick.AddListener(
+            [settingsRef, menu, i] {
+                if (menu) menu->PlayButtonSound();
+                if (settingsRef) settingsRef->SetControls(i);
+            });
+    }
+    // The steering in use is the stored one, whoever stored it last (here or the pause card).
+    auto& steering = card.AddComponent<ChoiceMarks>();
+    steering.marks = controlTicks;
+    steering.chosen = [] { return game::DatabaseManager::instance ? game::DatabaseManager::instance->GetControlType() : 0; };
 
     Button(card, "Close", "Done", {0.5f, 0.0f}, {260.0f, kButtonHeight},
            [menu] {

@@ -70,12 +70,12 @@ void BuildVehicleScreen(MenuBuild& b) {
                                [ref] {
                                    if (ref) ref->Previous();
                                },
-                               {.colour = colours::kQuiet, .icon = menu_art::kChevronLeft}, {-250.0f, 0.0f});
+                               {.colour = colours::kQuiet, .icon = menu_art::kChevronLeft}, {-280.0f, 0.0f});
     screen.nextButton = Button(showroom, "Next", "", Vec2(0.5f), {80.0f, 120.0f},
                                [ref] {
                                    if (ref) ref->Next();
                                },
-                               {.colour = colours::kQuiet, .icon = menu_art::kChevronRight}, {330.0f, 0.0f});
+                               {.colour = colours::kQuiet, .icon = menu_art::kChevronRight}, {290.0f, 0.0f});
     Button(showroom, "FreeCoins", "+1000", {0.0f, 0.0f}, {230.0f, kButtonHeight},
            [ref] {
                if (ref) ref->WatchVideoToGetCoins();

@@ -7,10 +7,12 @@
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuWidgets.h"
 #include "content/sound/SoundManagerObject.h"
+#include "content/menu/ShowroomStage.h"
 #include "content/templates/TaxiTemplates.h"
 #include "content/ui/UiBuilder.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Camera.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -29,13 +31,12 @@ using engine::SceneObject;
 // What the vehicle screen says of each taxi.
 std::shared_ptr<const game::VehicleSpecification> Specs() {
     auto specs = std::make_shared<game::VehicleSpecification>();
-    for (const TaxiModel& m : TaxiModels()) {
-        specs->vehicleSpecs.push_back({.VehicleType = m.name,
-                                       .HP = static_cast<int>(m.bike.cruiseSpeed * 70.0f),
-                                       .Power = m.bike.boostSpeed * 25.0f,
-                                       .TransmissionType = "Chain",
-                                       .Weight = static_cast<int>(m.bike.mass * 20.0f)});
-    }
+    for (const TaxiSpec& t : TaxiSpecs())
+        specs->vehicleSpecs.push_back({.VehicleType = t.VehicleType,
+                                       .HP = t.HP,
+                                       .Power = t.Power,
+                                       .TransmissionType = t.TransmissionType,
+                                       .Weight = t.Weight});
     return specs;
 }
 
@@ -46,14 +47,10 @@ void BuildMainMenu() {
     BuildAdServices(SceneObject::Create("AdsManager"));
     RegisterMenuArt();
 
-    SceneObject& cam = SceneObject::Create("MenuCamera");
-    cam.AddComponent<engine::Camera>().backgroundColor = {0.05f, 0.1f, 0.16f, 1.0f};
-
     SceneObject& canvas = MakeCanvas("MenuCanvas");
     canvas.GetComponent<engine::Canvas>()->keyboardNavigation = true;
-    SceneObject& backdrop = menu_ui::Panel(canvas, "Backdrop");
-    auto& image = backdrop.AddComponent<engine::Image>(menu_art::kBackdrop);
-    image.raycastTarget = false;
+    // The taxi on its turntable stands behind every screen; its drag area lies under them all.
+    const ShowroomStage stage = BuildShowroomStage(canvas);
     SceneObject& safeArea = menu_ui::Panel(canvas, "SafeArea");
     safeArea.AddComponent<engine::SafeAreaFitter>();
 
@@ -61,14 +58,10 @@ void BuildMainMenu() {
     auto& menu = controller.AddComponent<game::MainMenu>();
     auto& script = controller.AddComponent<game::MainMenuScript>();
     menu_detail::MenuBuild b{.menu = menu, .script = script, .canvas = canvas, .safeArea = safeArea, .achievementsPanel = {}, .storePanel = {}, .environmentPanel = {}, .vehicles = {}, .vehicleSpecs = Specs()};
-    SceneObject& stage = SceneObject::Create("Stage");
-    for (const TaxiModel& m : TaxiModels()) {
-        SceneObject& model = stage.CreateChild("Taxi" + m.name);
-        model.CreateChild("Body");
-        model.CreateChild("Lifted");
-        model.SetActive(false);
-        b.vehicles.emplace_back(model);
-    }
+    b.vehicles = stage.vehicles;
+    // The chosen taxi is on the stage from the start; the vehicle screen takes over from there.
+    const int chosen = engine::Prefs().GetInt("CurrentVehicle", 0);
+    if (chosen >= 0 && chosen < static_cast<int>(stage.vehicles.size())) stage.vehicles[static_cast<std::size_t>(chosen)]->SetActive(true);
     menu_detail::BuildDialogs(b);
     menu_detail::BuildHeader(b);
     menu_detail::BuildMainPanel(b);
