@@ -26,9 +26,9 @@ namespace {
 
 constexpr float kTop = 92.0f;  // the header's height
 constexpr Vec2 kModeCard{270.0f, 380.0f};
-constexpr Vec2 kLevelCard{360.0f, 300.0f};
+constexpr Vec2 kLevelCard{340.0f, 300.0f};
 constexpr float kLevelGap = 40.0f;
-constexpr float kViewportWidth = 1110.0f;  // five cards slide 850 reference pixels past it
+constexpr float kViewportWidth = 1010.0f;  // five cards slide 850 reference pixels past it
 
 struct ModeCard {
     const char* name;
@@ -180,14 +180,14 @@ void BuildModeScreen(MenuBuild& b) {
                                    if (handler) handler->MissionMoveLeft();
                                },
                                {.colour = colours::kQuiet, .icon = menu_art::kChevronLeft},
-                               {-kViewportWidth * 0.5f - 56.0f, -30.0f});
+                               {-kViewportWidth * 0.5f - 52.0f, -30.0f});
     left.GetComponent<engine::Button>()->interactable = false;
     SceneObject& right = Button(missionPanel, "MissionRight", "", {0.5f, 0.5f}, {72.0f, 120.0f},
                                 [handler] {
                                     if (handler) handler->MissionMoveRight();
                                 },
                                 {.colour = colours::kQuiet, .icon = menu_art::kChevronRight},
-                                {kViewportWidth * 0.5f + 56.0f, -30.0f});
+                                {kViewportWidth * 0.5f + 52.0f, -30.0f});
     modes.missionSelectionPannel = missionPanel;
     modes.missionPannel = row;
     modes.missionLeftBtn = left;

@@ -33,7 +33,7 @@ void SpecsCard(SceneObject& showroom, game::VehicleSelection& screen,
     auto& manager = card.AddComponent<game::CustomizationManager>();
     manager.vehicleSpecification = std::move(specs);
     engine::Text& name = Label(card, "Name", "", type::kHeading, {0.5f, 1.0f}, {size.x - 80.0f, 50.0f},
-                               {-20.0f, -42.0f}, colours::kGold, engine::TextAlignment::MiddleLeft, true);
+                               {-30.0f, -44.0f}, colours::kGold, engine::TextAlignment::MiddleLeft, true);
     manager.HP_Name = name;
     const float width = size.x - 48.0f;
     manager.HP_Text = Bar(card, "Horsepower", "Horsepower", {0.5f, 1.0f}, width, {0.0f, -118.0f}, colours::kAccent)
@@ -43,11 +43,11 @@ void SpecsCard(SceneObject& showroom, game::VehicleSelection& screen,
     manager.CarWeight = Bar(card, "Weight", "Weight", {0.5f, 1.0f}, width, {0.0f, -254.0f}, colours::kCalm)
                             .GetComponent<engine::Image>();
     const engine::Ref<game::VehicleSelection> ref(screen);
-    Button(card, "HideSpecs", "X", {1.0f, 1.0f}, {48.0f, 48.0f},
+    Button(card, "HideSpecs", "X", {1.0f, 1.0f}, {64.0f, 64.0f},
            [ref] {
                if (ref) ref->CloseSpecification();
            },
-           {.colour = colours::kQuiet, .fontSize = type::kBody, .radius = 24.0f}, {-36.0f, -36.0f});
+           {.colour = colours::kQuiet, .fontSize = type::kBody, .radius = 32.0f}, {-44.0f, -44.0f});
     screen.specsBar = card;
     screen.customManager = manager;
 }
