@@ -71,6 +71,11 @@ SceneObject* KeyboardNavigation::Selected() const { return selected_.Get(); }
 void KeyboardNavigation::Clear() { selected_.Reset(); }
 
 void KeyboardNavigation::Update(UiSystem& ui, const Input& input) {
+    // A button that cannot be pressed any more (claimed, hidden) gives the highlight up.
+    if (SceneObject* o = selected_.Get()) {
+        const auto* b = o->GetComponent<Button>();
+        if (!b || !UiSystem::EffectivelyInteractable(*b)) Clear();
+    }
     if (input.GetMouseButtonDown(0) || input.TouchCount() > 0) {
         Clear();
         return;

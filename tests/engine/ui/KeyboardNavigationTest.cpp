@@ -95,6 +95,13 @@ TEST_F(KeyboardNavigationTest, ATapTakesTheHighlightAwayAndDisabledButtonsAreSki
     EXPECT_NE(Selected(), nullptr);
 }
 
+TEST_F(KeyboardNavigationTest, AButtonThatCanNoLongerBePressedLosesTheHighlight) {
+    Key("down");
+    big->interactable = false;
+    Frames(1);
+    EXPECT_EQ(Selected(), nullptr);
+}
+
 TEST_F(KeyboardNavigationTest, CanvasesThatDoNotAllowItIgnoreTheKeys) {
     canvas->keyboardNavigation = false;
     Key("down");
