@@ -2,10 +2,13 @@
 
 #include "content/scenes/CityScene.h"
 #include "content/scenes/GamePlayScene.h"
+#include "content/scenes/LoadScreenScene.h"
+#include "content/scenes/LoadingCard.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderDemoScene.h"
 #include "content/scenes/StartScene.h"
 #include "engine/core/Runtime.h"
+#include "packages/scene_loader/SceneLoader.h"
 
 namespace content {
 
@@ -16,6 +19,9 @@ void RegisterAll(engine::Runtime& runtime) {
     runtime.scenes.Register(CityNightSceneDesc());
     runtime.scenes.Register(GamePlaySceneDesc());
     runtime.scenes.Register(RenderDemoSceneDesc());
+    runtime.scenes.Register(LoadScreenSceneDesc());
+    runtime.scenes.Register(LoadScreenPressToContinueSceneDesc());
+    packages::scene_loader::SceneLoader::SetScreen(SceneLoaderScreen());
 }
 
 }  // namespace content

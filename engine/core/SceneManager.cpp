@@ -109,11 +109,11 @@ void SceneManager::UnloadAll() {
     persistent_->Compact();
 }
 
-std::vector<SceneStage> SceneManager::StepsOf(const SceneDesc& desc) {
+std::vector<SceneStage> SceneManager::StepsOf(const SceneDesc& desc, LoadMode mode) {
     std::vector<SceneStage> steps;
     if (desc.build) steps.push_back(desc.build);
     if (desc.stages)
-        for (SceneStage& stage : desc.stages())
+        for (SceneStage& stage : desc.stages(mode))
             if (stage) steps.push_back(std::move(stage));
     return steps;
 }
@@ -132,7 +132,7 @@ Scene& SceneManager::BuildNow(const SceneDesc& desc, LoadMode mode) {
     Scene& scene = Install(std::make_unique<Scene>(desc.name, desc.buildIndex), mode);
     runtime_.buildTargets_.push_back(&scene);
     runtime_.BeginBuild();
-    for (const SceneStage& step : StepsOf(desc)) step(scene);
+    for (const SceneStage& step : StepsOf(desc, mode)) step(scene);
     // Objects made by the new scene's creation hooks belong to it too.
     runtime_.EndBuild();
     runtime_.buildTargets_.pop_back();
@@ -144,7 +144,7 @@ Scene& SceneManager::BuildNow(const SceneDesc& desc, LoadMode mode) {
 void SceneManager::RunStep(PendingLoad& load) {
     if (!load.scene) {
         load.scene = std::make_unique<Scene>(load.desc.name, load.desc.buildIndex);
-        load.steps = StepsOf(load.desc);
+        load.steps = StepsOf(load.desc, load.mode);
     }
     if (load.stepsDone < load.steps.size()) {
         runtime_.buildTargets_.push_back(load.scene.get());

@@ -28,8 +28,9 @@ struct SceneDesc {
     std::function<void(Scene&)> build = {};
     std::vector<std::string> aliases = {};
     // The build in steps, made afresh for each load so that the steps can share what they
-    // make through their captures. They run after `build` when both are given.
-    std::function<std::vector<SceneStage>()> stages = {};
+    // make through their captures. They run after `build` when both are given. Steps of an
+    // asynchronous load run while the loaded scenes go on; `mode` tells whether those stay.
+    std::function<std::vector<SceneStage>(LoadMode mode)> stages = {};
 };
 
 // Registered scenes and the loaded ones. Loads complete in the frame's
@@ -86,7 +87,7 @@ private:
         std::size_t stepsDone = 0;
         std::vector<Ref<SceneObject>> held;  // made by the steps so far, still pending
     };
-    static std::vector<SceneStage> StepsOf(const SceneDesc& desc);
+    static std::vector<SceneStage> StepsOf(const SceneDesc& desc, LoadMode mode);
     Scene& BuildNow(const SceneDesc& desc, LoadMode mode);
     void RunStep(PendingLoad& load);
     Scene& Activate(PendingLoad& load);

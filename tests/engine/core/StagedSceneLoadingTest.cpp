@@ -50,8 +50,9 @@ protected:
             {.name = "Staged",
              .buildIndex = 2,
              .build = [this](Scene&) { trace.push_back("build"); },
-             .stages = [this] {
+             .stages = [this](LoadMode mode) {
                  ++plans;
+                 modes.push_back(mode);
                  auto first = std::make_shared<Ref<SceneObject>>();
                  std::vector<SceneStage> steps;
                  steps.push_back([this, first](Scene&) {
@@ -82,6 +83,7 @@ protected:
 
     std::vector<std::string> trace;
     int plans = 0;
+    std::vector<LoadMode> modes;
 };
 
 TEST_F(StagedSceneLoading, RunsOneStepAFrameInOrderWithProgressFollowingThemAndHoldsAtNinety) {
@@ -177,6 +179,7 @@ TEST_F(StagedSceneLoading, EachLoadGetsStepsOfItsOwn) {
     Rt().scenes.LoadAsync("Staged", LoadMode::Additive);
     Frames(4);
     EXPECT_EQ(plans, 2);
+    EXPECT_EQ(modes, (std::vector<LoadMode>{LoadMode::Single, LoadMode::Additive}));
     const std::vector<SceneObject*> firsts = Rt().FindByPath("First");
     ASSERT_EQ(firsts.size(), 2u);
     for (SceneObject* first : firsts) EXPECT_EQ(first->transform.ChildCount(), 1u);
