@@ -4,6 +4,7 @@
 #include "content/scenes/GamePlayScene.h"
 #include "content/scenes/LoadScreenScene.h"
 #include "content/scenes/LoadingCard.h"
+#include "content/scenes/LoadingSamplesScene.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderDemoScene.h"
 #include "content/scenes/StartScene.h"
@@ -21,6 +22,8 @@ void RegisterAll(engine::Runtime& runtime) {
     runtime.scenes.Register(RenderDemoSceneDesc());
     runtime.scenes.Register(LoadScreenSceneDesc());
     runtime.scenes.Register(LoadScreenPressToContinueSceneDesc());
+    runtime.scenes.Register(LoadingSamplesSceneDesc());
+    runtime.scenes.Register(BigSceneDesc());
     packages::scene_loader::SceneLoader::SetScreen(SceneLoaderScreen());
 }
 

@@ -28,7 +28,7 @@ void BuildLoadScreen(bool pressToContinue) {
     if (card.prompt) {
         // The prompt hides its own text until the level waits.
         card.prompt->SetActive(true);
-        card.prompt->transform.Find("Text")->Object().AddComponent<game::PressAnyKeyToContinue>();
+        card.prompt->AddComponent<game::PressAnyKeyToContinue>();
     }
 }
 

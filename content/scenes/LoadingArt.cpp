@@ -140,7 +140,7 @@ SceneObject& Patch(SceneObject& parent, const char* name, Vec2 min, Vec2 max, Ve
 
 void DrawCity(SceneObject& parent, const Palette& p) {
     // The sky fades from the top down to the horizon in narrow bands.
-    constexpr int kBands = 14;
+    constexpr int kBands = 48;
     constexpr float kHorizon = 0.17f;
     for (int i = 0; i < kBands; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(kBands - 1);
@@ -158,12 +158,12 @@ void DrawCity(SceneObject& parent, const Palette& p) {
         }
     }
     SceneObject& sun = parent.CreateChild(p.night ? "Moon" : "Sun");
-    sun.AddComponent<engine::RectTransform>().Place({0.83f, 0.56f}, Vec2(p.night ? 70.0f : 110.0f));
+    sun.AddComponent<engine::RectTransform>().Place({0.09f, 0.7f}, Vec2(p.night ? 70.0f : 104.0f));
     auto& disc = sun.AddComponent<engine::Image>("disc");
     disc.color = p.sunOrMoon;
     disc.raycastTarget = false;
 
-    SceneObject& skyline = Patch(parent, "Skyline", {0.0f, 0.165f}, {1.0f, 0.5f}, Vec4(0.0f));
+    SceneObject& skyline = Patch(parent, "Skyline", {0.0f, 0.165f}, {1.0f, 0.455f}, Vec4(0.0f));
     Buildings(skyline, "Far", 11, 0.45f, 0.95f, p.farBuildings, nullptr);
     Buildings(skyline, "Near", 23, 0.18f, 0.62f, p.nearBuildings, &p);
 
@@ -199,8 +199,8 @@ SceneObject& DrawPedicab(SceneObject& parent, Vec2 anchor) {
     Tube(picture, "SeatPost", {122.0f, 30.0f}, {124.0f, 64.0f}, 5.0f, frame);
     Tube(picture, "Handlebar", {150.0f, 78.0f}, {162.0f, 80.0f}, 5.0f, frame);
 
-    Piece(picture, "Cabin", {52.0f, 50.0f}, {78.0f, 40.0f}, cabin);
-    Piece(picture, "CabinTrim", {52.0f, 33.0f}, {78.0f, 6.0f}, {0.78f, 0.52f, 0.08f, 1.0f});
+    Piece(picture, "Cabin", {52.0f, 56.0f}, {78.0f, 34.0f}, cabin);
+    Piece(picture, "CabinTrim", {52.0f, 41.0f}, {78.0f, 6.0f}, {0.78f, 0.52f, 0.08f, 1.0f});
     Piece(picture, "SeatBack", {22.0f, 74.0f}, {14.0f, 36.0f}, cabin);
     Tube(picture, "BackPost", {16.0f, 70.0f}, {20.0f, 108.0f}, 4.0f, frame);
     Tube(picture, "FrontPost", {88.0f, 70.0f}, {84.0f, 106.0f}, 4.0f, frame);

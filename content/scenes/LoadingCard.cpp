@@ -27,8 +27,14 @@ constexpr float kLoadedProgress = 0.9f;
 
 constexpr Vec4 kTitle{0.99f, 0.8f, 0.2f, 1.0f};
 constexpr Vec4 kInk{0.03f, 0.04f, 0.08f, 1.0f};
-constexpr Vec4 kPanel{0.03f, 0.04f, 0.08f, 0.62f};
+constexpr Vec4 kPanel{0.03f, 0.04f, 0.08f, 0.78f};
 constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The strip along the top that holds the words and the bar, reference pixels.
+constexpr float kHeadingHeight = 400.0f;
+
+// The anchor, in the heading, of a point `pixels` below its top.
+constexpr float Below(float pixels) { return 1.0f - pixels / kHeadingHeight; }
 
 // For someone on their first rides.
 constexpr std::array<const char*, 10> kTips = {
@@ -87,15 +93,23 @@ LoadingCard BuildLoadingCard(SceneObject& parent, const LoadingCardDesc& desc) {
     root.AddComponent<engine::Image>().color = palette.skyTop;
     loading_art::DrawCity(root, palette);
 
-    Lettering(root, "Title", "pedicab", 104, {0.5f, 0.85f}, {900.0f, 130.0f}, kTitle, true);
-    Lettering(root, "Subtitle", desc.subtitle, 34, {0.5f, 0.745f}, {900.0f, 50.0f}, kWhite, false);
+    // The words and the bar keep their spacing from the top whatever the screen's shape;
+    // the picture below stretches.
+    SceneObject& heading = root.CreateChild("Heading");
+    auto& headingRect = heading.AddComponent<engine::RectTransform>();
+    headingRect.anchorMin = Vec2(0.0f, 1.0f);
+    headingRect.anchorMax = Vec2(1.0f, 1.0f);
+    headingRect.pivot = Vec2(0.5f, 1.0f);
+    headingRect.sizeDelta = Vec2(0.0f, kHeadingHeight);
+    Lettering(heading, "Title", "pedicab", 104, {0.5f, Below(60.0f)}, {900.0f, 130.0f}, kTitle, true);
+    Lettering(heading, "Subtitle", desc.subtitle, 34, {0.5f, Below(178.0f)}, {900.0f, 50.0f}, kWhite, false);
 
     LoadingCard card;
     card.root = root;
 
     // The bar, with the percentage at its right end.
-    SceneObject& bar = root.CreateChild("ProgressBar");
-    bar.AddComponent<engine::RectTransform>().Place({0.5f, 0.65f}, {640.0f, 22.0f});
+    SceneObject& bar = heading.CreateChild("ProgressBar");
+    bar.AddComponent<engine::RectTransform>().Place({0.5f, Below(224.0f)}, {640.0f, 22.0f});
     Patch(bar, "Frame", {0.0f, 0.0f}, {1.0f, 1.0f}, kInk).GetComponent<engine::RectTransform>()->sizeDelta = Vec2(8.0f);
     Patch(bar, "Track", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.2f, 0.23f, 0.3f, 1.0f});
     SceneObject& fill = Patch(bar, "Fill", {0.0f, 0.0f}, {0.0f, 1.0f}, kTitle);
@@ -106,7 +120,7 @@ LoadingCard BuildLoadingCard(SceneObject& parent, const LoadingCardDesc& desc) {
     slider.SetRange(0.0f, desc.barMaximum);
     slider.SetValueWithoutNotify(0.0f);
     card.bar = slider;
-    engine::Text& percent = Words(root, "Percent", "0%", 30, {0.5f, 0.65f}, {120.0f, 44.0f}, kWhite, true,
+    engine::Text& percent = Words(heading, "Percent", "0%", 30, {0.5f, Below(224.0f)}, {120.0f, 44.0f}, kWhite, true,
                                   engine::TextAlignment::MiddleLeft);
     percent.GetComponent<engine::RectTransform>()->anchoredPosition = Vec2(395.0f, 0.0f);
     card.percent = percent;
@@ -125,15 +139,16 @@ LoadingCard BuildLoadingCard(SceneObject& parent, const LoadingCardDesc& desc) {
     });
 
     if (!desc.prompt.empty()) {
-        SceneObject& prompt = Patch(root, "Prompt", {0.5f, 0.565f}, {0.5f, 0.565f}, kPanel);
-        prompt.GetComponent<engine::RectTransform>()->sizeDelta = Vec2(620.0f, 56.0f);
-        Words(prompt, "Text", desc.prompt, 30, {0.5f, 0.5f}, {600.0f, 50.0f}, kTitle, true);
+        // Plain text that shows up against the sky: a panel behind it would show while it hides.
+        SceneObject& prompt = Words(heading, "Prompt", desc.prompt, 34, {0.5f, Below(274.0f)}, {900.0f, 50.0f},
+                                    desc.night ? kTitle : kInk, true)
+                                  .Object();
         prompt.SetActive(false);
         card.prompt = prompt;
     }
 
-    // The tip, on a dark strip over the top of the street.
-    SceneObject& tip = Patch(root, "Tip", {0.5f, 0.075f}, {0.5f, 0.075f}, kPanel);
+    // The tip, on a dark strip in the sky over the rooftops.
+    SceneObject& tip = Patch(heading, "Tip", {0.5f, Below(340.0f)}, {0.5f, Below(340.0f)}, kPanel);
     tip.GetComponent<engine::RectTransform>()->sizeDelta = Vec2(980.0f, 70.0f);
     SceneObject& badge = Patch(tip, "Badge", {0.0f, 0.0f}, {0.0f, 1.0f}, kTitle);
     badge.GetComponent<engine::RectTransform>()->sizeDelta = Vec2(84.0f, 0.0f);
