@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kCityDayIndex = 2;
 constexpr int kCityNightIndex = 3;
-constexpr float kLoadedProgress = 0.9f;  // where a scene load holds until it may activate
 
 // What goes with the city: the loading view seen until the ride scene takes over, and the
 // loader that brings the ride scene on top.
@@ -56,7 +55,7 @@ void BuildLoadingView(const char* name, CityLook look, const CityObjects& city) 
     const engine::Ref<game::LoadNextScene> ride(loader);
     view.progress = [ride, from] {
         const engine::AsyncOperation* op = ride ? ride->Operation().get() : nullptr;
-        const float done = !op ? 0.0f : op->IsDone() ? 1.0f : std::min(op->Progress() / kLoadedProgress, 1.0f);
+        const float done = !op ? 0.0f : op->IsDone() ? 1.0f : std::min(op->Progress() / engine::kSceneLoadedProgress, 1.0f);
         return from + (1.0f - from) * done;
     };
 }

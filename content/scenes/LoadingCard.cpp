@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/scenes/LoadingArt.h"
+#include "engine/core/AsyncOperation.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,9 +22,6 @@ using engine::Vec4;
 using loading_art::Patch;
 
 namespace {
-
-// A scene load holds here until it may activate.
-constexpr float kLoadedProgress = 0.9f;
 
 constexpr Vec4 kTitle{0.99f, 0.8f, 0.2f, 1.0f};
 constexpr Vec4 kInk{0.03f, 0.04f, 0.08f, 1.0f};
@@ -180,7 +178,7 @@ engine::Template SceneLoaderScreen() {
         const float share = city ? kCityShareOfTheWay : 1.0f;
         auto& view = root.AddComponent<LoadProgressView>();
         view.bar = card.bar;
-        view.progress = [share] { return share * std::min(SceneLoader::Progress() / kLoadedProgress, 1.0f); };
+        view.progress = [share] { return share * std::min(SceneLoader::Progress() / engine::kSceneLoadedProgress, 1.0f); };
     });
 }
 

@@ -8,10 +8,6 @@
 #include "engine/core/SceneObject.h"
 
 namespace engine {
-namespace {
-// Where a load's progress holds until the scene may activate.
-constexpr float kLoadedProgress = 0.9f;
-}  // namespace
 
 SceneManager::SceneManager(Runtime& runtime)
     : runtime_(runtime), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)) {}
@@ -157,7 +153,7 @@ void SceneManager::RunStep(PendingLoad& load) {
     }
     const float done = load.steps.empty() ? 1.0f
                                           : static_cast<float>(load.stepsDone) / static_cast<float>(load.steps.size());
-    load.operation->SetProgress(kLoadedProgress * done);
+    load.operation->SetProgress(kSceneLoadedProgress * done);
 }
 
 Scene& SceneManager::Activate(PendingLoad& load) {

@@ -13,9 +13,6 @@ namespace packages::loading_screen {
 
 namespace {
 
-// A scene load holds here until it may activate.
-constexpr float kLoadedProgress = 0.9f;
-
 LoadingScreenDriver* Driver() { return LoadingScreenDriver::instance.Get(); }
 
 engine::AsyncOperation* Operation() {
@@ -60,7 +57,7 @@ int LoadingScreen::Progress() {
     const engine::AsyncOperation* op = Operation();
     if (!op) return 0;
     if (op->IsDone()) return op->Failed() ? 0 : 100;
-    const float percent = std::floor(op->Progress() / kLoadedProgress * 100.0f + 1e-3f);
+    const float percent = std::floor(op->Progress() / engine::kSceneLoadedProgress * 100.0f + 1e-3f);
     return std::clamp(static_cast<int>(percent), 0, 100);
 }
 
@@ -73,7 +70,7 @@ bool LoadingScreen::IsWaiting() {
     const LoadingScreenDriver* driver = Driver();
     const engine::AsyncOperation* op = Operation();
     return op && !op->IsDone() && driver->holdActivation && !op->AllowActivation() &&
-           op->Progress() >= kLoadedProgress;
+           op->Progress() >= engine::kSceneLoadedProgress;
 }
 
 void LoadingScreen::Activate() {
