@@ -59,8 +59,9 @@ SceneObject& Tube(SceneObject& picture, const char* name, Vec2 from, Vec2 to, fl
 }
 
 void Wheel(SceneObject& picture, const char* name, Vec2 hub, float diameter) {
-    const Vec4 tyre{0.08f, 0.08f, 0.1f, 1.0f};
-    Piece(picture, name, hub, Vec2(diameter), tyre, 0.0f, "ring");
+    // A dark tyre round a bright rim, seen on a dark street as on a light one.
+    Piece(picture, name, hub, Vec2(diameter), {0.04f, 0.04f, 0.05f, 1.0f}, 0.0f, "ring");
+    Piece(picture, "Rim", hub, Vec2(diameter * 0.8f), {0.78f, 0.8f, 0.84f, 1.0f}, 0.0f, "ring");
     Tube(picture, "Spoke", hub - Vec2(diameter * 0.42f, 0.0f), hub + Vec2(diameter * 0.42f, 0.0f), 2.0f,
          {0.55f, 0.57f, 0.6f, 1.0f});
     Tube(picture, "Spoke", hub - Vec2(0.0f, diameter * 0.42f), hub + Vec2(0.0f, diameter * 0.42f), 2.0f,
@@ -182,7 +183,7 @@ SceneObject& DrawPedicab(SceneObject& parent, Vec2 anchor) {
     rt.pivot = Vec2(0.5f, 0.0f);
     rt.sizeDelta = Vec2(200.0f, 120.0f);
 
-    const Vec4 frame{0.12f, 0.13f, 0.15f, 1.0f};
+    const Vec4 frame{0.3f, 0.35f, 0.45f, 1.0f};
     const Vec4 cabin{0.98f, 0.74f, 0.16f, 1.0f};
     const Vec4 canopy{0.82f, 0.22f, 0.16f, 1.0f};
     const Vec4 shirt{0.2f, 0.55f, 0.85f, 1.0f};
