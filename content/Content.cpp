@@ -2,10 +2,14 @@
 
 #include "content/scenes/CityScene.h"
 #include "content/scenes/GamePlayScene.h"
+#include "content/scenes/LoadScreenScene.h"
+#include "content/scenes/LoadingCard.h"
+#include "content/scenes/LoadingSamplesScene.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderDemoScene.h"
 #include "content/scenes/StartScene.h"
 #include "engine/core/Runtime.h"
+#include "packages/scene_loader/SceneLoader.h"
 
 namespace content {
 
@@ -16,6 +20,11 @@ void RegisterAll(engine::Runtime& runtime) {
     runtime.scenes.Register(CityNightSceneDesc());
     runtime.scenes.Register(GamePlaySceneDesc());
     runtime.scenes.Register(RenderDemoSceneDesc());
+    runtime.scenes.Register(LoadScreenSceneDesc());
+    runtime.scenes.Register(LoadScreenPressToContinueSceneDesc());
+    runtime.scenes.Register(LoadingSamplesSceneDesc());
+    runtime.scenes.Register(BigSceneDesc());
+    packages::scene_loader::SceneLoader::SetScreen(SceneLoaderScreen());
 }
 
 }  // namespace content

@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBake.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
@@ -78,18 +79,29 @@ using city_detail::CityBuildContext;
 
 constexpr float kNavCellSize = 0.5f;  // coarse enough to build a whole city behind the loading screen
 
-// Builds the navigation mesh once every source of the city has registered: it sits last
-// in the city, so its creation hook runs after all the others.
+// Puts the navigation mesh in place once every source of the city has registered: it sits
+// last in the city, so its creation hook runs after all the others. The mesh was baked
+// while the city loaded; it is built here only if its geometry changed since.
 class NavMeshBaker : public engine::Behaviour {
+public:
+    std::shared_ptr<engine::NavMeshBake> bake;
+
 protected:
-    void OnCreate() override { engine::NavMesh::Current().Build(); }
+    void OnCreate() override {
+        if (!bake) {
+            engine::NavMesh::Current().Build();
+        } else if (!engine::NavMesh::Current().Adopt(*bake)) {
+            engine::Log::Info("city", "the navigation changed after it was baked; built again");
+        }
+        bake.reset();
+    }
 };
 
-void AddNavSource(engine::SceneObject& parent, const char* name, std::shared_ptr<engine::Mesh> mesh,
-                  engine::NavArea area) {
-    if (mesh->TriangleCount() == 0) return;
+engine::NavMeshSource* AddNavSource(engine::SceneObject& parent, const char* name, std::shared_ptr<engine::Mesh> mesh,
+                                    engine::NavArea area) {
+    if (mesh->TriangleCount() == 0) return nullptr;
     engine::SceneObject& o = parent.CreateChild(name);
-    o.AddComponent<engine::NavMeshSource>(engine::NavSourceDesc{.mesh = std::move(mesh), .area = area});
+    return &o.AddComponent<engine::NavMeshSource>(engine::NavSourceDesc{.mesh = std::move(mesh), .area = area});
 }
 
 // The sky, ambient light and fog the renderer draws the city in.
@@ -118,14 +130,16 @@ engine::Ref<engine::SceneObject> FindOne(const char* path) {
     return found.empty() ? engine::Ref<engine::SceneObject>() : engine::Ref<engine::SceneObject>(found.front());
 }
 
-}  // namespace
-
-CityObjects BuildCity(const CityLayout& layout, CityLook look) {
+// Every object of the city, with the bake of its navigation mesh read but not yet done.
+CityObjects MakeCity(const CityLayout& layout, CityLook look, std::shared_ptr<engine::NavMeshBake>& bake) {
     ConfigureCityPhysicsLayers();
     SetEnvironment(look);
     engine::NavMeshSettings nav = engine::NavMesh::Current().Settings();
-    nav.cellSize = kNavCellSize;
-    engine::NavMesh::Current().SetSettings(nav);
+    // Changing the settings rebuilds the live mesh, which a city loading under a ride still uses.
+    if (nav.cellSize != kNavCellSize) {
+        nav.cellSize = kNavCellSize;
+        engine::NavMesh::Current().SetSettings(nav);
+    }
 
     engine::SceneObject& root = engine::SceneObject::Create(city_names::kRoot);
     engine::SceneObject& colliders = root.CreateChild("StaticColliders");
@@ -149,11 +163,45 @@ CityObjects BuildCity(const CityLayout& layout, CityLook look) {
     c.batch.Emit(root.CreateChild("Scenery"));
 
     engine::SceneObject& navRoot = root.CreateChild("Navigation");
-    AddNavSource(navRoot, "Road", c.roadNav, engine::NavArea::Road);
-    AddNavSource(navRoot, "Walkable", c.walkNav, engine::NavArea::Walkable);
-    AddNavSource(navRoot, "Obstacles", c.obstacleNav, engine::NavArea::NotWalkable);
-    AddNavSource(navRoot, "Crossings", c.crossingNav, engine::NavArea::Crossing);
-    navRoot.CreateChild("Baker").AddComponent<NavMeshBaker>();
+    std::vector<engine::NavMeshSource*> sources;
+    for (engine::NavMeshSource* source : {AddNavSource(navRoot, "Road", c.roadNav, engine::NavArea::Road),
+                                          AddNavSource(navRoot, "Walkable", c.walkNav, engine::NavArea::Walkable),
+                                          AddNavSource(navRoot, "Obstacles", c.obstacleNav, engine::NavArea::NotWalkable),
+                                          AddNavSource(navRoot, "Crossings", c.crossingNav, engine::NavArea::Crossing)})
+        if (source) sources.push_back(source);
+    bake = std::make_shared<engine::NavMeshBake>(sources);
+    navRoot.CreateChild("Baker").AddComponent<NavMeshBaker>().bake = bake;
+    return out;
+}
+
+}  // namespace
+
+std::vector<engine::SceneStage> CityBuildSteps(const CityLayout& layout, CityLook look, int bakeSteps,
+                                              std::function<void(const CityObjects&)> made) {
+    auto bake = std::make_shared<std::shared_ptr<engine::NavMeshBake>>();
+    std::vector<engine::SceneStage> steps;
+    steps.push_back([&layout, look, bake, made = std::move(made)](engine::Scene&) {
+        const CityObjects city = MakeCity(layout, look, *bake);
+        if (made) made(city);
+    });
+    for (int i = 0; i < bakeSteps; ++i) {
+        steps.push_back([bake, i, bakeSteps](engine::Scene&) {
+            engine::NavMeshBake* b = bake->get();
+            if (!b) return;
+            // Equal shares of the tiles, the last one taking what is left.
+            const int until = b->TileCount() * (i + 1) / bakeSteps;
+            if (until > b->TilesDone()) b->Step(until - b->TilesDone());
+        });
+    }
+    return steps;
+}
+
+CityObjects BuildCity(const CityLayout& layout, CityLook look) {
+    CityObjects out;
+    engine::Scene& scene = engine::Runtime::Current().TargetScene();
+    // All at once: the mesh is baked as the city is placed.
+    for (const engine::SceneStage& step : CityBuildSteps(layout, look, 0, [&out](const CityObjects& made) { out = made; }))
+        step(scene);
     return out;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "content/city/CityLayout.h"
 #include "content/city/CityLook.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 class SceneObject;
@@ -48,6 +50,16 @@ struct CityObjects {
 // parks, "Crossing" zebra crossings), the traffic lanes and signals, and then the navigation
 // mesh itself; sets the renderer's sky, ambient light and fog for the look.
 CityObjects BuildCity(const CityLayout& layout, CityLook look);
+
+// Steps of the navigation mesh's bake when the city loads in steps; each takes about as
+// long as making all of the city's objects does.
+inline constexpr int kCityBakeSteps = 6;
+
+// BuildCity in steps, for a scene loaded behind a loading screen: the first makes every
+// object and hands them to `made`; each of the next `bakeSteps` bakes a share of the
+// navigation mesh, which is put in place when the city activates.
+std::vector<engine::SceneStage> CityBuildSteps(const CityLayout& layout, CityLook look, int bakeSteps,
+                                              std::function<void(const CityObjects&)> made);
 
 // The city objects of the loaded scenes, found by path; nothing when no city is loaded.
 std::optional<CityObjects> FindCity();

@@ -2,7 +2,9 @@
 
 #include "content/gameplay/RideMap.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "content/city/CityBuilder.h"
 #include "content/gameplay/RideControls.h"
@@ -158,7 +160,7 @@ void Shortcuts(game::GamePlayScript& ride, SceneObject& camera, SceneObject& map
                              }});
 }
 
-void BuildGamePlay() {
+void BuildGamePlay(const CityObjects& city) {
     const CityLook look = game::VehicleSelection::nightenv ? CityLook::Night : CityLook::Day;
     // The persistent services, for a ride started straight from the command line; they keep
     // the first copy, so a ride reached from the menu uses the menu's.
@@ -166,25 +168,19 @@ void BuildGamePlay() {
         SceneObject::Create("DatabaseManager").AddComponent<game::DatabaseManager>();
     if (!game::SoundManager::instance) BuildSoundManager(SceneObject::Create("SoundManager"));
 
-    std::optional<CityObjects> city = FindCity();
-    if (!city) {
-        engine::Log::Info("ride", "no city under the ride scene; building the day city into it");
-        city = BuildCity(SharedCityLayout(), look);
-    }
-
     SceneObject& camera = ChaseCamera(look);
-    SceneObject& mapView = MapView(*city);
-    BuildRideMinimap(RideMapLinks{.mapView = mapView, .serviceStations = city->serviceStations});
+    SceneObject& mapView = MapView(city);
+    BuildRideMinimap(RideMapLinks{.mapView = mapView, .serviceStations = city.serviceStations});
     SceneObject& traffic = SceneObject::Create("TrafficData");
     SetUpRideTraffic(traffic.AddComponent<packages::traffic::TrafficManager>(), traffic, SharedCityLayout());
 
     SceneObject& controller = SceneObject::Create("GamePlay");
     auto& ride = controller.AddComponent<game::GamePlayScript>();
     auto& timer = controller.AddComponent<game::TimerScript>();
-    WireRide(ride, *city, camera, traffic);
+    WireRide(ride, city, camera, traffic);
 
     auto& spawner = SceneObject::Create("SpawnHandler").AddComponent<game::SpawnHandler>();
-    WireSpawner(spawner, *city, camera);
+    WireSpawner(spawner, city, camera);
 
     BuildRideUi(ride, timer,
                 RideUiLinks{.mapView = mapView, .camera = camera.GetComponent<packages::bike_physics::BicycleCamera>()});
@@ -194,7 +190,21 @@ void BuildGamePlay() {
 }  // namespace
 
 engine::SceneDesc GamePlaySceneDesc() {
-    return {.name = "_GamePlay", .buildIndex = kGamePlayIndex, .build = [](engine::Scene&) { BuildGamePlay(); }};
+    return {.name = "_GamePlay", .buildIndex = kGamePlayIndex, .stages = [](engine::LoadMode mode) {
+                // On top of a city, the ride rides in it; a city that this load replaces does not count.
+                auto city = std::make_shared<std::optional<CityObjects>>(
+                    mode == engine::LoadMode::Additive ? FindCity() : std::nullopt);
+                std::vector<engine::SceneStage> steps;
+                if (!*city) {
+                    // Loaded on its own (through a loading screen): the city comes first, in its steps.
+                    engine::Log::Info("ride", "no city under the ride scene; building the city into it");
+                    const CityLook look = game::VehicleSelection::nightenv ? CityLook::Night : CityLook::Day;
+                    steps = CityBuildSteps(SharedCityLayout(), look, kCityBakeSteps,
+                                           [city](const CityObjects& made) { *city = made; });
+                }
+                steps.push_back([city](engine::Scene&) { BuildGamePlay(**city); });
+                return steps;
+            }};
 }
 
 }  // namespace content

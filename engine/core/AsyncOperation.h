@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// Where a scene load's progress holds once it is built, until the scene may activate.
+inline constexpr float kSceneLoadedProgress = 0.9f;
+
 // An operation that finishes over several frames: a scene load, a web request.
 // Scene loads report 0 to 0.9 while loading, hold at 0.9 while activation is
 // held, and reach 1 when the scene is active.

@@ -141,6 +141,25 @@ void Runtime::EndBuild() {
         if (SceneObject* o = r.Get()) ApplyActivation(*o);
 }
 
+std::size_t Runtime::BeginHeldBuild() {
+    ++buildDepth_;
+    return pendingObjects_.size();
+}
+
+std::vector<Ref<SceneObject>> Runtime::EndHeldBuild(std::size_t mark) {
+    ENGINE_ASSERT(buildDepth_ > 0 && mark <= pendingObjects_.size(), "EndHeldBuild without BeginHeldBuild");
+    --buildDepth_;
+    std::vector<Ref<SceneObject>> held(pendingObjects_.begin() + static_cast<std::ptrdiff_t>(mark), pendingObjects_.end());
+    pendingObjects_.resize(mark);
+    return held;
+}
+
+void Runtime::PlaceHeld(std::vector<Ref<SceneObject>> objects) {
+    BeginBuild();
+    pendingObjects_.insert(pendingObjects_.end(), objects.begin(), objects.end());
+    EndBuild();
+}
+
 Scene& Runtime::TargetScene() {
     if (!buildTargets_.empty()) return *buildTargets_.back();
     if (Scene* s = scenes.ActiveScene()) return *s;

@@ -125,6 +125,12 @@ private:
     friend class SceneManager;
     friend class Scene;
 
+    // A build whose objects stay pending at its end, handed back for a later PlaceHeld
+    // (a scene loaded in steps); the mark separates them from an enclosing build's objects.
+    std::size_t BeginHeldBuild();
+    std::vector<Ref<SceneObject>> EndHeldBuild(std::size_t mark);
+    // Places held objects together, as EndBuild places a build's.
+    void PlaceHeld(std::vector<Ref<SceneObject>> objects);
     void RegisterObject(SceneObject& object);
     void ApplyActivation(SceneObject& object);
     void RegisterBehaviour(Behaviour& behaviour);

@@ -8,10 +8,6 @@
 #include "engine/core/SceneObject.h"
 
 namespace engine {
-namespace {
-// Loading advances this much per frame until it holds at 0.9.
-constexpr float kLoadSteps[] = {0.0f, 0.3f, 0.6f, 0.9f};
-}
 
 SceneManager::SceneManager(Runtime& runtime)
     : runtime_(runtime), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)) {}
@@ -19,7 +15,7 @@ SceneManager::SceneManager(Runtime& runtime)
 SceneManager::~SceneManager() = default;
 
 void SceneManager::Register(SceneDesc desc) {
-    ENGINE_ASSERT(!desc.name.empty() && desc.build, "a scene needs a name and a builder");
+    ENGINE_ASSERT(!desc.name.empty() && (desc.build || desc.stages), "a scene needs a name and a builder");
     std::erase_if(descs_, [&](const SceneDesc& d) { return d.name == desc.name; });
     descs_.push_back(std::move(desc));
 }
@@ -53,7 +49,11 @@ std::shared_ptr<AsyncOperation> SceneManager::Queue(const SceneDesc* desc, std::
         op->Fail("unknown scene");
         return op;
     }
-    pending_.push_back({desc, mode, op, immediate, 0});
+    PendingLoad& load = pending_.emplace_back();
+    load.desc = *desc;
+    load.mode = mode;
+    load.operation = op;
+    load.immediate = immediate;
     return op;
 }
 
@@ -98,21 +98,37 @@ void SceneManager::Unload(Scene& scene) {
 }
 
 void SceneManager::UnloadAll() {
+    for (PendingLoad& load : pending_) Discard(load);
+    pending_.clear();
     while (!loaded_.empty()) Unload(*loaded_.back());
     for (SceneObject* root : persistent_->RootObjects()) runtime_.DestroyNow(*root);
     persistent_->Compact();
 }
 
-Scene& SceneManager::Activate(const SceneDesc& desc, LoadMode mode) {
+std::vector<SceneStage> SceneManager::StepsOf(const SceneDesc& desc, LoadMode mode) {
+    std::vector<SceneStage> steps;
+    if (desc.build) steps.push_back(desc.build);
+    if (desc.stages)
+        for (SceneStage& stage : desc.stages(mode))
+            if (stage) steps.push_back(std::move(stage));
+    return steps;
+}
+
+Scene& SceneManager::Install(std::unique_ptr<Scene> scene, LoadMode mode) {
     if (mode == LoadMode::Single) {
         while (!loaded_.empty()) Unload(*loaded_.back());
     }
-    loaded_.push_back(std::make_unique<Scene>(desc.name, desc.buildIndex));
-    Scene& scene = *loaded_.back();
-    if (mode == LoadMode::Single || !active_) active_ = &scene;
+    loaded_.push_back(std::move(scene));
+    Scene& installed = *loaded_.back();
+    if (mode == LoadMode::Single || !active_) active_ = &installed;
+    return installed;
+}
+
+Scene& SceneManager::BuildNow(const SceneDesc& desc, LoadMode mode) {
+    Scene& scene = Install(std::make_unique<Scene>(desc.name, desc.buildIndex), mode);
     runtime_.buildTargets_.push_back(&scene);
     runtime_.BeginBuild();
-    desc.build(scene);
+    for (const SceneStage& step : StepsOf(desc, mode)) step(scene);
     // Objects made by the new scene's creation hooks belong to it too.
     runtime_.EndBuild();
     runtime_.buildTargets_.pop_back();
@@ -121,24 +137,72 @@ Scene& SceneManager::Activate(const SceneDesc& desc, LoadMode mode) {
     return scene;
 }
 
+void SceneManager::RunStep(PendingLoad& load) {
+    if (!load.scene) {
+        load.scene = std::make_unique<Scene>(load.desc.name, load.desc.buildIndex);
+        load.steps = StepsOf(load.desc, load.mode);
+    }
+    if (load.stepsDone < load.steps.size()) {
+        runtime_.buildTargets_.push_back(load.scene.get());
+        const std::size_t mark = runtime_.BeginHeldBuild();
+        load.steps[load.stepsDone](*load.scene);
+        std::vector<Ref<SceneObject>> made = runtime_.EndHeldBuild(mark);
+        runtime_.buildTargets_.pop_back();
+        load.held.insert(load.held.end(), made.begin(), made.end());
+        ++load.stepsDone;
+    }
+    const float done = load.steps.empty() ? 1.0f
+                                          : static_cast<float>(load.stepsDone) / static_cast<float>(load.steps.size());
+    load.operation->SetProgress(kSceneLoadedProgress * done);
+}
+
+Scene& SceneManager::Activate(PendingLoad& load) {
+    Scene& scene = Install(std::move(load.scene), load.mode);
+    runtime_.buildTargets_.push_back(&scene);
+    // Placed together, so creation hooks see the whole scene; what they make belongs to it too.
+    runtime_.PlaceHeld(std::move(load.held));
+    runtime_.buildTargets_.pop_back();
+    scene.Compact();
+    Log::Info("scene", "loaded \"" + scene.Name() + "\"");
+    runtime_.SavePrefs();
+    return scene;
+}
+
+void SceneManager::Discard(PendingLoad& load) {
+    if (!load.scene) return;
+    for (SceneObject* root : load.scene->RootObjects()) runtime_.DestroyNow(*root);
+    load.scene.reset();
+}
+
 Scene& SceneManager::LoadNow(std::string_view name, LoadMode mode) {
     const SceneDesc* desc = FindDesc(name);
     ENGINE_ASSERT(desc != nullptr, "LoadNow needs a registered scene");
-    return Activate(*desc, mode);
+    return BuildNow(*desc, mode);
 }
 
 void SceneManager::Process() {
-    // Loads run one after another; a held load keeps the later ones waiting.
+    // Loads run one after another; a held load keeps the later ones waiting. At most one
+    // asynchronous step runs a frame, so a frame carries one share of the work.
+    bool stepped = false;
     while (!pending_.empty()) {
         PendingLoad& load = pending_.front();
-        if (!load.immediate && load.framesLoading < 3) {
-            load.operation->SetProgress(kLoadSteps[++load.framesLoading]);
-            if (load.framesLoading < 3) return;
+        if (load.immediate) {
+            PendingLoad done = std::move(load);
+            pending_.pop_front();
+            BuildNow(done.desc, done.mode);
+            done.operation->Finish();
+            continue;
         }
-        if (!load.immediate && !load.operation->AllowActivation()) return;
+        if (!load.scene || load.stepsDone < load.steps.size()) {
+            if (stepped) return;
+            RunStep(load);
+            stepped = true;
+            if (load.stepsDone < load.steps.size()) return;
+        }
+        if (!load.operation->AllowActivation()) return;
         PendingLoad done = std::move(load);
         pending_.pop_front();
-        Activate(*done.desc, done.mode);
+        Activate(done);
         done.operation->Finish();
     }
 }

@@ -16,6 +16,7 @@ namespace engine {
 
 class NavMeshSource;
 class NavMeshAgent;
+class NavMeshBake;
 
 // How the navigation mesh is voxelised and how far queries look for it.
 struct NavMeshSettings {
@@ -65,6 +66,9 @@ public:
 
     // Rebuilds the whole mesh now from every active source, re-reading their geometry.
     void Build();
+    // As Build(), but takes `bake` (finishing it first) when the active sources make exactly
+    // the geometry it was read from, with the same settings. True when the bake was taken.
+    bool Adopt(NavMeshBake& bake);
     // Brings the mesh up to date with source changes now; queries do this on their own.
     void Update();
 
@@ -94,6 +98,7 @@ public:
 private:
     friend class NavMeshSource;
     friend class NavMeshAgent;
+    friend class NavMeshBake;
 
     void AddSource(NavMeshSource& source);
     void RemoveSource(NavMeshSource& source);

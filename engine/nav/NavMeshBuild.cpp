@@ -226,12 +226,16 @@ void NavMesh::Impl::Rebuild() {
 }
 
 void NavMesh::Impl::FullBuild() {
+    if (PrepareFullBuild()) BuildTiles(nullptr);
+}
+
+bool NavMesh::Impl::PrepareFullBuild() {
     AssembleSoup();
     query.reset();
     mesh.reset();
     tileCount = 0;
     ++version;
-    if (soup.PieceCount() == 0) return;
+    if (soup.PieceCount() == 0) return false;
 
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (std::size_t i = 0; i < soup.vertices.size(); i += 3) {
@@ -269,16 +273,16 @@ void NavMesh::Impl::FullBuild() {
     if (!mesh || dtStatusFailed(mesh->init(&params))) {
         Log::Error("nav", "the navigation mesh could not be set up");
         mesh.reset();
-        return;
+        return false;
     }
     query.reset(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), navdetail::kMaxNodes))) {
         Log::Error("nav", "the navigation query could not be set up");
         query.reset();
         mesh.reset();
-        return;
+        return false;
     }
-    BuildTiles(nullptr);
+    return true;
 }
 
 void NavMesh::Impl::PartialBuild() {

@@ -97,6 +97,8 @@ struct NavMesh::Impl {
     }
     void Rebuild();
     void FullBuild();
+    // Lays the grid over the sources' geometry and makes an empty mesh; false when there is nothing to build.
+    bool PrepareFullBuild();
     void PartialBuild();
     void AssembleSoup();
     void Snapshot(navdetail::SourceEntry& entry);

@@ -17,6 +17,7 @@ struct LevelRect {
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     float y = 0;
     unsigned char area = 0;
+    friend bool operator==(const LevelRect&, const LevelRect&) = default;
 };
 
 // World-space geometry with a Recast area id per piece (0 blocks but is not walkable).

@@ -41,17 +41,18 @@ protected:
     }
 };
 
-TEST_F(SceneLoadingTest, AsyncLoadReportsProgressHoldsAtNinetyAndCompletes) {
+TEST_F(SceneLoadingTest, AnAsyncLoadOfOneStepHoldsAtNinetyUntilAllowedThenCompletes) {
     auto op = Rt().scenes.LoadAsync("City", LoadMode::Single);
     op->SetAllowActivation(false);
     std::vector<float> progress;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Frames(1);
         progress.push_back(op->Progress());
     }
-    EXPECT_EQ(progress, (std::vector<float>{0.3f, 0.6f, 0.9f, 0.9f, 0.9f, 0.9f}));
+    EXPECT_EQ(progress, (std::vector<float>{0.9f, 0.9f, 0.9f, 0.9f}));
     EXPECT_FALSE(op->IsDone());
     EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Start"});
+    EXPECT_EQ(Rt().Find("CityRoot"), nullptr);
     op->SetAllowActivation(true);
     Frames(1);
     EXPECT_TRUE(op->IsDone());
@@ -63,7 +64,7 @@ TEST_F(SceneLoadingTest, AsyncLoadReportsProgressHoldsAtNinetyAndCompletes) {
 TEST_F(SceneLoadingTest, AdditiveLoadKeepsTheLoadedScenesAndTheActiveOne) {
     Rt().scenes.LoadNow("City");
     auto op = Rt().scenes.LoadAsync("Ride", LoadMode::Additive);
-    Frames(3);
+    Frames(1);
     EXPECT_TRUE(op->IsDone());
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"City", "Ride"}));
     EXPECT_EQ(Rt().scenes.ActiveScene()->Name(), "City");
@@ -93,7 +94,7 @@ TEST_F(SceneLoadingTest, AliasesAndBuildIndicesLoadTheSameScene) {
     EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Menu"});
     EXPECT_TRUE(Rt().scenes.IsLoaded("MainMenu"));
     Rt().scenes.LoadAsync(2);
-    Frames(3);
+    Frames(1);
     EXPECT_EQ(LoadedNames(), std::vector<std::string>{"City"});
 }
 
@@ -103,7 +104,7 @@ TEST_F(SceneLoadingTest, ObjectsMadeWhileASceneLoadsBelongToThatScene) {
                           }});
     Rt().scenes.LoadNow("City");
     Rt().scenes.LoadAsync("Spawning", LoadMode::Additive);
-    Frames(3);
+    Frames(1);
     SceneObject* spawned = Rt().Find("Spawned");
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->OwnerScene().Name(), "Spawning");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -24,8 +26,11 @@ protected:
                                   l.Env = env;
                                   loader = l;
                               }});
-        Rt().scenes.Register({.name = "_GamePlay", .buildIndex = 2, .build = [](engine::Scene&) {
-                                  SceneObject::Create("Ride");
+        // Three steps, so the load passes 0.3 and 0.6 before it holds at 0.9.
+        Rt().scenes.Register({.name = "_GamePlay", .buildIndex = 2, .stages = [](engine::LoadMode) {
+                                  std::vector<engine::SceneStage> steps(2, [](engine::Scene&) {});
+                                  steps.push_back([](engine::Scene&) { SceneObject::Create("Ride"); });
+                                  return steps;
                               }});
     }
     engine::Ref<game::LoadNextScene> loader;
@@ -40,15 +45,22 @@ TEST_F(LoadNextSceneTest, TheRideSceneIsAddedOnTopOnceLoadingReachesNinetyPerCen
     ASSERT_TRUE(operation);
     EXPECT_FALSE(operation->AllowActivation());
     float lastProgress = operation->Progress();
+    int framesBelowNinety = 0;
+    bool heldAtNinety = false;
     for (int frame = 0; frame < 20 && !operation->IsDone(); ++frame) {
+        EXPECT_FALSE(Rt().scenes.IsLoaded("_GamePlay"));
         if (operation->Progress() < 0.9f) {
-            EXPECT_FALSE(Rt().scenes.IsLoaded("_GamePlay"));
-            EXPECT_FALSE(operation->AllowActivation());
+            ++framesBelowNinety;
+            EXPECT_FALSE(operation->AllowActivation()) << "at " << operation->Progress();
+        } else if (!operation->AllowActivation()) {
+            heldAtNinety = true;
         }
         EXPECT_GE(operation->Progress(), lastProgress);
         lastProgress = operation->Progress();
         Frames(1);
     }
+    EXPECT_EQ(framesBelowNinety, 2);
+    EXPECT_TRUE(heldAtNinety) << "it reaches 0.9 held and is let in only after";
     EXPECT_TRUE(operation->IsDone());
     EXPECT_TRUE(operation->AllowActivation());
     EXPECT_TRUE(Rt().scenes.IsLoaded("_GamePlay"));
