@@ -134,6 +134,8 @@ int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
     const auto wallStart = std::chrono::steady_clock::now();
     for (int i = 0; (!options_.frames || i < *options_.frames) && !runtime.QuitRequested(); ++i) {
         if (options_.deliveries && pilot.Deliveries() >= *options_.deliveries) break;
+        // A mission or a driving test ends the run once it is passed.
+        if (pilot.LevelsPassed() > 0) break;
         pilot.Step(dt);
         runtime.Frame(dt);
     }
@@ -142,7 +144,7 @@ int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     out_ << "autopilot: " << pilot.Deliveries() << " deliveries in " << static_cast<int>(game)
          << " s of game time, " << static_cast<int>(game / std::max(wall, 1e-6)) << " game seconds per wall second\n";
-    if (options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
+    if (pilot.LevelsPassed() == 0 && options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
         err_ << "autopilot: only " << pilot.Deliveries() << " of " << *options_.deliveries << " deliveries\n";
         return 1;
     }

@@ -216,6 +216,7 @@ void BuildScreens(Build& b) {
     PauseScreen(b, ride);
     FailScreen(b, ride);
     b.ride.smilies.assign(std::begin(ride_ui::kSmilies), std::end(ride_ui::kSmilies));
+    BuildGoalScreens(b);
     Overlays(b);
 }
 
