@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "content/city/CityBuilder.h"
@@ -9,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +23,7 @@
 #include "game/ride/RideGoal.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
+#include "packages/traffic/TrafficRegistry.h"
 
 namespace app {
 namespace {
@@ -35,6 +38,9 @@ constexpr float kRoadSearch = 6.0f;    // metres from the taxi to the road it pl
 constexpr float kStuckAfter = 2.5f;    // seconds of game time
 constexpr float kBackOut = 1.5f;       // seconds of game time
 constexpr float kNoProgress = 30.0f;   // seconds of game time
+constexpr float kFollowGap = 6.0f;      // metres kept to the traffic or a person ahead, centre to centre
+constexpr float kLookForTraffic = 16.0f;  // metres ahead it watches the lane
+constexpr float kTrafficLane = 1.9f;    // what is this near the line ahead is in the way, metres
 constexpr float kHurdleBerth = 5.0f;   // an aim this near a barrier moves to the open lane, metres
 // Driving tests: careful speeds, and a wide berth round each cone.
 constexpr float kCourseCruise = 15.0f;     // speedometer units
@@ -270,6 +276,33 @@ void Autopilot::PlanTo(Vec3 goal) {
     if (path_.empty() || Flat(path_.back(), goal) > 2.0f) path_.push_back(goal);
 }
 
+float Autopilot::GapAhead(const engine::SceneObject& taxi) const {
+    auto* registry = packages::traffic::TrafficRegistry::Find();
+    if (!registry) return std::numeric_limits<float>::max();
+    const packages::traffic::TrafficRegistry::Poses& poses = registry->FramePoses();
+    const Vec3 at = taxi.transform.Position();
+    Vec3 forward = taxi.transform.Forward();
+    forward.y = 0.0f;
+    if (glm::length(forward) < 1e-3f) return std::numeric_limits<float>::max();
+    forward = glm::normalize(forward);
+    float nearest = std::numeric_limits<float>::max();
+    auto consider = [&](Vec3 p) {
+        Vec3 d = p - at;
+        d.y = 0.0f;
+        const float ahead = glm::dot(d, forward);
+        if (ahead <= 0.0f || ahead > kLookForTraffic) return;
+        if (glm::length(d - forward * ahead) > kTrafficLane) return;
+        nearest = std::min(nearest, ahead);
+    };
+    // Only traffic going the same way is queued behind: oncoming traffic waits for the rider.
+    for (std::size_t i = 0; i < poses.vehiclePositions.size() && i < poses.vehicleForwards.size(); ++i)
+        if (glm::dot(poses.vehicleForwards[i], forward) > 0.5f) consider(poses.vehiclePositions[i]);
+    for (std::size_t i = 0; i < poses.obstacles.size(); ++i)
+        if (poses.obstacles[i] != &taxi && !poses.obstacles[i]->transform.IsChildOf(taxi.transform))
+            consider(poses.obstaclePositions[i]);
+    return nearest;
+}
+
 void Autopilot::HoldStill() {
     const auto* bike = game::SpawnHandler::_carcontroller.Get();
     const float forward = bike ? bike->ForwardSpeed() : 0.0f;
@@ -349,6 +382,9 @@ void Autopilot::FollowPath(float dt, float cruise) {
     const float turn = std::min(std::abs(angle) / 1.2f, 1.0f);
     float target = cruise + (kCornerSpeed - cruise) * turn;
     target = std::min(target, 4.0f + Flat(path_.back(), at) * 1.5f);
+    // Queue behind the traffic and wait for people in the way, as the traffic itself does.
+    const float gap = GapAhead(*taxi);
+    if (gap < kFollowGap + 8.0f) target = std::min(target, std::max(0.0f, (gap - kFollowGap) * 2.5f));
     const float vertical = std::clamp((target - speed) / 5.0f, -1.0f, 1.0f);
     Drive(vertical, angle / 0.5f);
 

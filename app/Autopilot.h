@@ -45,6 +45,8 @@ private:
     void PlanTo(engine::Vec3 goal);
     void FollowPath(float dt, float cruise);
     void HoldStill();
+    // Metres to the nearest traffic vehicle or person in the lane ahead; very far when none.
+    float GapAhead(const engine::SceneObject& taxi) const;
     engine::SceneObject* NearestCustomerZone();
     bool ClickUnder(const engine::SceneObject* root, const char* name);
     void Drive(float vertical, float horizontal);

@@ -77,12 +77,12 @@ void BuildGoalScreens(Build& b) {
     // Both judges share the panel; the running one owns its buttons.
     const engine::Ref<game::GamePlayScript> ride(b.ride);
     auto running = [ride]() -> game::RideGoal* { return ride ? ride->goal.Get() : nullptr; };
-    ui.next = Action(card, "Next", "Next", {0.3f, 0.16f}, {240.0f, 80.0f},
+    ui.next = Action(card, "Next", "Next", {0.2f, 0.16f}, {240.0f, 80.0f},
                      [running] {
                          if (game::RideGoal* goal = running()) goal->Next();
                      },
                      kGo);
-    Action(card, "Home", "Home", {0.7f, 0.16f}, {240.0f, 80.0f},
+    Action(card, "Home", "Home", {0.8f, 0.16f}, {240.0f, 80.0f},
            [running, ride] {
                if (game::RideGoal* goal = running()) goal->Home();
                else if (ride) ride->Home();
