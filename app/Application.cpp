@@ -142,7 +142,9 @@ int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
     pilot.Release();
     const double game = runtime.clock.time - startTime;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out_ << "autopilot: " << pilot.Deliveries() << " deliveries in " << static_cast<int>(game)
+    if (pilot.LevelsPassed() > 0) out_ << "autopilot: passed";
+    else out_ << "autopilot: " << pilot.Deliveries() << " deliveries";
+    out_ << " in " << static_cast<int>(game)
          << " s of game time, " << static_cast<int>(game / std::max(wall, 1e-6)) << " game seconds per wall second\n";
     if (pilot.LevelsPassed() == 0 && options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
         err_ << "autopilot: only " << pilot.Deliveries() << " of " << *options_.deliveries << " deliveries\n";
