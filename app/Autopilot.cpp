@@ -17,11 +17,14 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Text.h"
 #include "game/passengers/CustomerData.h"
+#include "game/ride/ClientRequirement.h"
 #include "game/ride/DrivingTestGoal.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/RideGoal.h"
 #include "game/ride/SpawnHandler.h"
+#include "game/world/SignalScript.h"
+#include "game/world/TrafficLight.h"
 #include "packages/bike_physics/BicycleController.h"
 #include "packages/traffic/TrafficRegistry.h"
 
@@ -41,7 +44,14 @@ constexpr float kNoProgress = 30.0f;   // seconds of game time
 constexpr float kFollowGap = 6.0f;      // metres kept to the traffic or a person ahead, centre to centre
 constexpr float kLookForTraffic = 16.0f;  // metres ahead it watches the lane
 constexpr float kTrafficLane = 1.9f;    // what is this near the line ahead is in the way, metres
-constexpr float kHurdleBerth = 5.0f;   // an aim this near a barrier moves to the open lane, metres
+constexpr float kQueuePatience = 8.0f;  // seconds of game time behind a queue that does not move
+constexpr float kOvertake = 6.0f;       // seconds of game time in the other lane to pass it
+constexpr float kHurdleBerth = 5.0f;
+constexpr float kLookForSignals = 30.0f;  // metres ahead it watches for a signal on red
+constexpr float kSignalSide = 7.0f;       // a signal pole this far right of the rider is its own, metres
+constexpr float kStopLineMargin = 1.5f;   // metres short of the pole it stops
+constexpr float kPeopleNear = 9.0f;       // metres: a person this near ahead slows the rider
+constexpr float kPeopleSpeed = 5.0f;      // speedometer units   // an aim this near a barrier moves to the open lane, metres
 // Driving tests: careful speeds, and a wide berth round each cone.
 constexpr float kCourseCruise = 15.0f;     // speedometer units
 constexpr float kSlalomSpeed = 9.0f;       // speedometer units
@@ -303,6 +313,53 @@ float Autopilot::GapAhead(const engine::SceneObject& taxi) const {
     return nearest;
 }
 
+float Autopilot::SignalLimit(const engine::SceneObject& taxi) {
+    if (signalsIn_ <= 0.0f) {
+        signalsIn_ = 5.0f;
+        signals_.clear();
+        for (game::TrafficLight* light : runtime_.FindObjectsOfType<game::TrafficLight>())
+            signals_.push_back({light->Object(), light->redLight, light->yellowLight});
+        for (game::SignalScript* signal : runtime_.FindObjectsOfType<game::SignalScript>())
+            signals_.push_back({signal->Object(), signal->Red, signal->Yellow});
+    }
+    const Vec3 at = taxi.transform.Position();
+    Vec3 forward = taxi.transform.Forward();
+    forward.y = 0.0f;
+    if (glm::length(forward) < 1e-3f) return std::numeric_limits<float>::max();
+    forward = glm::normalize(forward);
+    const Vec3 right(forward.z, 0.0f, -forward.x);
+    float limit = std::numeric_limits<float>::max();
+    for (const Signal& sig : signals_) {
+        if (!sig.pole || !((sig.red && sig.red->ActiveInHierarchy()) || (sig.yellow && sig.yellow->ActiveInHierarchy())))
+            continue;
+        const engine::Transform& pole = sig.pole->transform;
+        // Its lamps face the traffic it holds: the rider sees them head on, on the kerb to the right.
+        if (glm::dot(pole.Forward(), forward) > -0.7f) continue;
+        Vec3 d = pole.Position() - at;
+        d.y = 0.0f;
+        const float ahead = glm::dot(d, forward), side = glm::dot(d, right);
+        if (ahead < kStopLineMargin || ahead > kLookForSignals || side < 0.0f || side > kSignalSide) continue;
+        limit = std::min(limit, std::max(0.0f, (ahead - kStopLineMargin) * 1.2f));
+    }
+    return limit;
+}
+
+bool Autopilot::PersonNear(const engine::SceneObject& taxi) const {
+    auto* registry = packages::traffic::TrafficRegistry::Find();
+    if (!registry) return false;
+    const packages::traffic::TrafficRegistry::Poses& poses = registry->FramePoses();
+    const Vec3 at = taxi.transform.Position();
+    const Vec3 forward = taxi.transform.Forward();
+    for (std::size_t i = 0; i < poses.obstacles.size(); ++i) {
+        if (poses.obstacles[i] == &taxi || poses.obstacles[i]->transform.IsChildOf(taxi.transform)) continue;
+        Vec3 d = poses.obstaclePositions[i] - at;
+        d.y = 0.0f;
+        const float distance = glm::length(d);
+        if (distance < kPeopleNear && glm::dot(d, forward) > 0.5f * distance) return true;
+    }
+    return false;
+}
+
 void Autopilot::HoldStill() {
     const auto* bike = game::SpawnHandler::_carcontroller.Get();
     const float forward = bike ? bike->ForwardSpeed() : 0.0f;
@@ -360,10 +417,25 @@ void Autopilot::FollowPath(float dt, float cruise) {
     }
     const Vec3 heading = aim - at;
     for (const Vec3& h : hurdles_) {
-        if (Flat(aim, h) > kHurdleBerth || glm::length(Vec3(heading.x, 0.0f, heading.z)) < 1e-3f) continue;
-        const Vec3 dir = glm::normalize(Vec3(heading.x, 0.0f, heading.z));
-        aim = h + Vec3(-dir.z, 0.0f, dir.x) * content::SharedCityLayout().desc.roadWidth * 0.5f;
+        if (Flat(aim, h) > kHurdleBerth) continue;
+        // The open lane is the barrier's mirror across the street's middle line.
+        const content::CityLayout& l = content::SharedCityLayout();
+        auto middle = [&](float v) {
+            float best = l.Line(0);
+            for (int i = 0; i <= l.desc.blocks; ++i)
+                if (std::abs(v - l.Line(i)) < std::abs(v - best)) best = l.Line(i);
+            return best;
+        };
+        const float acrossX = std::abs(h.x - middle(h.x)), acrossZ = std::abs(h.z - middle(h.z));
+        if (acrossX < acrossZ) aim.x = 2.0f * middle(h.x) - h.x;  // a north-south street
+        else aim.z = 2.0f * middle(h.z) - h.z;
         break;
+    }
+    // Round a queue that does not move, in the other lane, as a cyclist would.
+    if (overtakeFor_ > 0.0f && glm::length(Vec3(heading.x, 0.0f, heading.z)) > 1e-3f) {
+        overtakeFor_ -= dt;
+        const Vec3 dir = glm::normalize(Vec3(heading.x, 0.0f, heading.z));
+        aim += Vec3(-dir.z, 0.0f, dir.x) * content::SharedCityLayout().desc.roadWidth * 0.5f;
     }
     const Vec3 to = aim - at;
     const float angle = std::atan2(glm::dot(to, t.Right()), glm::dot(to, t.Forward()));
@@ -384,7 +456,19 @@ void Autopilot::FollowPath(float dt, float cruise) {
     target = std::min(target, 4.0f + Flat(path_.back(), at) * 1.5f);
     // Queue behind the traffic and wait for people in the way, as the traffic itself does.
     const float gap = GapAhead(*taxi);
-    if (gap < kFollowGap + 8.0f) target = std::min(target, std::max(0.0f, (gap - kFollowGap) * 2.5f));
+    // On a test course, or with a customer who minds (the client panel said so), stop at a red
+    // or yellow signal facing the rider; on a course go slow past people near the way too.
+    const bool minds = game::GamePlayScript::clientRequirement && game::GamePlayScript::clientRequirement->redlightPanelty;
+    if (course_ || minds) target = std::min(target, SignalLimit(*taxi));
+    if (course_ && PersonNear(*taxi)) target = std::min(target, kPeopleSpeed);
+    if (overtakeFor_ > 0.0f) target = std::min(target, kCornerSpeed);  // round it slowly
+    else if (gap < kFollowGap + 8.0f) target = std::min(target, std::max(0.0f, (gap - kFollowGap) * 2.5f));
+    if (target < 1.0f && std::abs(speed) < 1.0f && overtakeFor_ <= 0.0f) queuedFor_ += dt;
+    else queuedFor_ = 0.0f;
+    if (queuedFor_ > kQueuePatience) {
+        queuedFor_ = 0.0f;
+        overtakeFor_ = kOvertake;
+    }
     const float vertical = std::clamp((target - speed) / 5.0f, -1.0f, 1.0f);
     Drive(vertical, angle / 0.5f);
 
@@ -398,6 +482,7 @@ void Autopilot::FollowPath(float dt, float cruise) {
 
 void Autopilot::Step(float dt) {
     hurdlesIn_ -= dt;
+    signalsIn_ -= dt;
     phaseFor_ += dt;
     replanIn_ -= dt;
     zonesIn_ -= dt;

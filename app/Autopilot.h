@@ -47,6 +47,10 @@ private:
     void HoldStill();
     // Metres to the nearest traffic vehicle or person in the lane ahead; very far when none.
     float GapAhead(const engine::SceneObject& taxi) const;
+    // The speed that stops it short of a red or yellow signal ahead that faces it; very high when none.
+    float SignalLimit(const engine::SceneObject& taxi);
+    // True when a pedestrian is near in front.
+    bool PersonNear(const engine::SceneObject& taxi) const;
     engine::SceneObject* NearestCustomerZone();
     bool ClickUnder(const engine::SceneObject* root, const char* name);
     void Drive(float vertical, float horizontal);
@@ -83,7 +87,14 @@ private:
     std::vector<engine::Vec3> cones_;
     bool course_ = false;
     std::vector<engine::Vec3> hurdles_;  // the barriers in sight, looked for now and then
-    float hurdlesIn_ = 0.0f;  // riding a test course: tighter waypoints, no lane keeping
+    float hurdlesIn_ = 0.0f;
+    struct Signal {
+        engine::Ref<engine::SceneObject> pole, red, yellow;
+    };
+    std::vector<Signal> signals_;  // the signals in sight, looked for now and then
+    float signalsIn_ = 0.0f;
+    float queuedFor_ = 0.0f;    // seconds of game time held behind something that stands
+    float overtakeFor_ = 0.0f;  // seconds of game time left passing it in the other lane  // riding a test course: tighter waypoints, no lane keeping
 };
 
 }  // namespace app

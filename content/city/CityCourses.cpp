@@ -36,10 +36,10 @@ struct MissionPlan {
 // south-west; mission 3, whose customers mind the rules, is across the canal in the north.
 constexpr std::array<MissionPlan, 5> kMissionPlans{{
     {1, 2u, 90.0f, 200.0f},
-    {2, 1u, 90.0f, 170.0f},
+    {2, 1u, 70.0f, 140.0f},
     {2, 12u, 100.0f, 190.0f},
-    {3, 5u, 100.0f, 300.0f},
-    {4, 15u, 90.0f, 190.0f},
+    {3, 5u, 80.0f, 250.0f},
+    {4, 15u, 70.0f, 150.0f},
 }};
 constexpr float kMinApproach = 40.0f;  // metres
 constexpr float kMinTrip = 100.0f;     // metres
@@ -47,7 +47,9 @@ constexpr float kZoneSetBack = 1.2f;   // a waiting customer stands this far fro
 
 unsigned QuarterOf(Vec3 p) { return 1u << ((p.x >= 0.0f ? 1 : 0) + (p.z >= 0.0f ? 2 : 0)); }
 
-float Flat(Vec3 a, Vec3 b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
+
+// Along the grid of streets a ride is about as long as the two sides of the corner.
+float Blocks(Vec3 a, Vec3 b) { return std::abs(a.x - b.x) + std::abs(a.z - b.z); }
 
 SceneObject& Place(SceneObject& parent, std::string name, Vec3 position, float yaw) {
     SceneObject& o = parent.CreateChild(std::move(name));
@@ -81,8 +83,8 @@ void CustomerPoint(SceneObject& layout, int k, const Zone& zone, const CityLayou
             false);
 }
 
-// The next zone of `district` not yet used whose distance from `from` (measured to the zone's
-// pose, or to its drop point) comes nearest `wanted`, at least `least` away; -1 when none.
+// The next zone of `district` not yet used whose street distance from `from` (measured to the
+// zone's pose, or to its drop point) comes nearest `wanted`, at least `least` away; -1 when none.
 int Pick(const CityLayout& l, unsigned district, const std::vector<bool>& used, Vec3 from, float wanted, float least,
          bool toDrop) {
     int best = -1;
@@ -90,7 +92,7 @@ int Pick(const CityLayout& l, unsigned district, const std::vector<bool>& used, 
     for (std::size_t i = 0; i < l.zones.size(); ++i) {
         const Zone& z = l.zones[i];
         if (used[i] || (QuarterOf(z.pose.position) & district) == 0) continue;
-        const float d = Flat(from, toDrop ? z.dropPoint.position : z.pose.position);
+        const float d = Blocks(from, toDrop ? z.dropPoint.position : z.pose.position);
         if (d < least) continue;
         const float miss = std::abs(d - wanted);
         if (miss < bestMiss) {
@@ -101,6 +103,37 @@ int Pick(const CityLayout& l, unsigned district, const std::vector<bool>& used, 
     return best;
 }
 
+// A mission's legs from one start: customer and drop zones in order, and their straight length.
+struct Chain {
+    const GroundPose* start = nullptr;
+    std::vector<int> customers, drops;
+    float metres = 0.0f;
+    bool Complete(const MissionPlan& plan) const { return static_cast<int>(drops.size()) == plan.customers; }
+};
+
+// The legs from `start` whose first customer waits at zone `first`.
+Chain Legs(const CityLayout& l, const MissionPlan& plan, const GroundPose& start, int first) {
+    Chain chain;
+    chain.start = &start;
+    std::vector<bool> used(l.zones.size(), false);
+    Vec3 from = start.position;
+    for (int k = 0; k < plan.customers; ++k) {
+        const int customer = k == 0 ? first : Pick(l, plan.quarters, used, from, plan.approach, kMinApproach, false);
+        if (customer < 0) break;
+        used[static_cast<std::size_t>(customer)] = true;
+        const Vec3 at = l.zones[static_cast<std::size_t>(customer)].pose.position;
+        const int drop = Pick(l, plan.quarters, used, at, plan.trip, kMinTrip, true);
+        if (drop < 0) break;
+        used[static_cast<std::size_t>(drop)] = true;
+        const Vec3 to = l.zones[static_cast<std::size_t>(drop)].dropPoint.position;
+        chain.metres += Blocks(from, at) + Blocks(at, to);
+        chain.customers.push_back(customer);
+        chain.drops.push_back(drop);
+        from = to;
+    }
+    return chain;
+}
+
 void BuildMissions(CityBuildContext& c, CityObjects& out, const CourseLook& look) {
     const CityLayout& l = c.layout;
     SceneObject& missions = c.root.CreateChild("Missions");
@@ -109,36 +142,25 @@ void BuildMissions(CityBuildContext& c, CityObjects& out, const CourseLook& look
         const MissionPlan& plan = kMissionPlans[m];
         SceneObject& layout = missions.CreateChild("Mission" + std::to_string(m + 1));
         layout.SetActive(false);
-        // The start point nearest the middle of the district's zones.
-        Vec3 middle(0.0f);
-        int inDistrict = 0;
-        for (const Zone& z : l.zones)
-            if (QuarterOf(z.pose.position) & plan.quarters) {
-                middle += z.pose.position;
-                ++inDistrict;
+        // From each start point of the district and each first customer the legs are chosen in
+        // turn; the shortest ride is kept, so that the clock leaves room for traffic.
+        Chain best;
+        for (const GroundPose& p : l.startPoints) {
+            if ((QuarterOf(p.position) & plan.quarters) == 0) continue;
+            for (std::size_t first = 0; first < l.zones.size(); ++first) {
+                const Zone& z = l.zones[first];
+                if ((QuarterOf(z.pose.position) & plan.quarters) == 0 || Blocks(p.position, z.pose.position) < kMinApproach)
+                    continue;
+                Chain chain = Legs(l, plan, p, static_cast<int>(first));
+                if (!chain.Complete(plan)) continue;
+                if (!best.start || chain.metres < best.metres) best = chain;
             }
-        if (inDistrict > 0) middle /= static_cast<float>(inDistrict);
-        const GroundPose* start = &l.startPoints.front();
-        for (const GroundPose& p : l.startPoints)
-            if ((QuarterOf(p.position) & plan.quarters) && Flat(p.position, middle) < Flat(start->position, middle))
-                start = &p;
-        Place(layout, "Start", start->position, start->yaw);
-
-        std::vector<bool> used(l.zones.size(), false);
-        Vec3 from = start->position;
-        std::vector<int> drops;
-        for (int k = 1; k <= plan.customers; ++k) {
-            const int customer = Pick(l, plan.quarters, used, from, plan.approach, kMinApproach, false);
-            if (customer < 0) break;
-            used[static_cast<std::size_t>(customer)] = true;
-            const Zone& cz = l.zones[static_cast<std::size_t>(customer)];
-            const int drop = Pick(l, plan.quarters, used, cz.pose.position, plan.trip, kMinTrip, true);
-            if (drop < 0) break;
-            used[static_cast<std::size_t>(drop)] = true;
-            CustomerPoint(layout, k, cz, l, look);
-            drops.push_back(drop);
-            from = l.zones[static_cast<std::size_t>(drop)].dropPoint.position;
         }
+        if (!best.start) best.start = &l.startPoints.front();  // a district without room: an empty mission
+        Place(layout, "Start", best.start->position, best.start->yaw);
+        for (std::size_t k = 0; k < best.customers.size(); ++k)
+            CustomerPoint(layout, static_cast<int>(k + 1), l.zones[static_cast<std::size_t>(best.customers[k])], l, look);
+        const std::vector<int>& drops = best.drops;
         // Drop points after the customer points, in the same order; the destination marker
         // shows each when its customer sits.
         int k = 1;

@@ -88,6 +88,11 @@ void RideGoal::Pass(int extraCoins) {
     if (ride) ride->AddCoins(coins);
     engine::PreferenceStore& prefs = engine::Prefs();
     prefs.SetInt("Total_XP", SaturatingAdd(prefs.GetInt("Total_XP", 0), xp));
+    // The head-up counters show the new balance and XP.
+    if (ride) {
+        ride->ResetCoins();
+        ride->ResetXP();
+    }
 
     // The next level opens; a pass of an older one never closes a newer one.
     const int unlocked = prefs.GetInt(UnlockedKey(), 1);

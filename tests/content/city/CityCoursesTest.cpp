@@ -104,9 +104,9 @@ TEST_F(CityCoursesTest, MissionCustomersWaitOnThePavementAndEveryStopIsOnTheRoad
 }
 
 TEST_F(CityCoursesTest, EveryMissionCanBeRiddenWithinItsTime) {
-    // A rider at 6 m/s (16 on the speedometer) with 15 s at each customer for the stop,
-    // the walk to the door, the boarding and the drop.
-    constexpr float kSpeed = 6.0f;
+    // A rider averaging 5 m/s through the traffic (13.5 on the speedometer) with 15 s at each
+    // customer for the stop, the walk to the door, the boarding and the drop.
+    constexpr float kSpeed = 5.0f;
     constexpr float kPerCustomer = 15.0f;
     for (int m = 1; m <= 5; ++m) {
         SceneObject& layout = Mission(m);
