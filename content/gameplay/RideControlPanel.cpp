@@ -132,11 +132,13 @@ void BuildControlChoice(Build& b, SceneObject& pauseScreen) {
     // Room under the card's buttons for one more row.
     auto* rect = card.GetComponent<engine::RectTransform>();
     rect->sizeDelta.y += 100.0f;
-    Label(card, "ControlsCaption", "Controls", 24, {0.14f, 0.07f}, {120.0f, 40.0f}, kDim).raycastTarget = false;
+    Label(card, "ControlsCaption", "Controls", 24, {0.1f, 0.07f}, {120.0f, 40.0f}, kDim).raycastTarget = false;
     const char* names[] = {"Buttons", "Wheel", "Tilt"};
+    // An anchor is also its control's pivot: these put the three 110-pixel buttons 10 apart.
+    const float anchors[] = {0.356f, 0.622f, 0.889f};
     for (int type = 0; type < 3; ++type) {
         SceneObject& choice = Action(card, std::string("Controls") + names[type], names[type],
-                                     {0.4f + 0.22f * static_cast<float>(type), 0.07f}, {110.0f, 48.0f},
+                                     {anchors[type], 0.07f}, {110.0f, 48.0f},
                                      [ref, type] {
                                          if (ref) ref->selectControls(type);
                                      },
