@@ -71,6 +71,13 @@ CourseLook MakeCourseLook() {
             MakeMaterial("FinishBand", {1.0f, 1.0f, 1.0f, 0.8f}, {0.6f, 0.6f, 0.6f, 1.0f})};
 }
 
+// A disc high above, where only the map camera looks, so the map shows the place too.
+void MapIcon(SceneObject& o, const engine::MaterialRef& material, float size) {
+    constexpr float kHeight = 70.0f;  // above the roofs
+    AddPart(o, "MapIcon", CylinderMesh(), material, {0.0f, kHeight, 0.0f}, {size, 1.0f, size}, Vec3(0.0f), false)
+        .SetLayer(kMapIconLayer);
+}
+
 // A customer point: the waiting place on the pavement, its route point on the kerb lane in
 // front (its first child) and a beacon seen from down the street.
 void CustomerPoint(SceneObject& layout, int k, const Zone& zone, const CityLayout& l, const CourseLook& look) {
@@ -81,6 +88,7 @@ void CustomerPoint(SceneObject& layout, int k, const Zone& zone, const CityLayou
     AddPart(point, "Beacon", CylinderMesh(), look.beacon, {0.0f, 3.0f, 0.0f}, {2.2f, 6.0f, 2.2f}, Vec3(0.0f), false);
     AddPart(point, "Ring", CylinderMesh(), look.beaconRing, {0.0f, 0.03f, 0.0f}, {2.8f, 0.03f, 2.8f}, Vec3(0.0f),
             false);
+    MapIcon(point, look.beaconRing, kMapIconSize);
 }
 
 // The next zone of `district` not yet used whose street distance from `from` (measured to the
@@ -285,11 +293,13 @@ void BuildDrivingTests(CityBuildContext& c, CityObjects& out, const CourseLook& 
             SceneObject& gate = Place(layout, "Checkpoint" + std::to_string(k++), p.position, p.yaw);
             gate.SetTag("Checkpoint");
             Gate(gate, look.gate, look.gateBand, laneWidth);
+            MapIcon(gate, look.gate, kMapIconSize * 0.5f);
         }
         const GroundPose end = Along(line, plan.finish);
         SceneObject& finish = Place(layout, "Finish", end.position, end.yaw);
         finish.SetTag("Finish");
         Gate(finish, look.finish, look.finishBand, laneWidth);
+        MapIcon(finish, look.finish, kMapIconSize);
         out.drivingTests.push_back(layout);
     }
 }

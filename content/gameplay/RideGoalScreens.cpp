@@ -61,8 +61,8 @@ void BuildGoalScreens(Build& b) {
     GoalUi ui;
     // Top right, under the minimap.
     SceneObject* hud = b.canvas.transform.Find("Hud") ? &b.canvas.transform.Find("Hud")->Object() : &b.canvas;
-    SceneObject& box = Box(*hud, "GoalProgress", {1.0f, 1.0f}, {300.0f, 56.0f}, kHud, {-20.0f, -312.0f});
-    engine::Text& progress = Label(box, "GoalProgressText", "", 30, Vec2(0.5f), {290.0f, 52.0f}, kText);
+    SceneObject& box = Box(*hud, "GoalProgress", {1.0f, 1.0f}, {340.0f, 56.0f}, kHud, {-20.0f, -312.0f});
+    engine::Text& progress = Label(box, "GoalProgressText", "", 28, Vec2(0.5f), {330.0f, 52.0f}, kText);
     progress.bold = true;
     box.SetActive(false);
     ui.progress = progress;
