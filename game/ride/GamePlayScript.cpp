@@ -185,9 +185,10 @@ void GamePlayScript::StartGoal() {
                                        " " + std::to_string(clamped) + " instead");
         selected = clamped;
     }
+    if (!chosen->Begin(selected)) return;
+    goal = chosen;
     // Missions are taxi work, crashes and all; a driving test judges its own collisions.
     NewcurrentMode = mission ? NewGameMode::CareerMode : NewGameMode::FreeMode;
-    if (chosen->Begin(selected)) goal = chosen;
 }
 
 void GamePlayScript::Update() {

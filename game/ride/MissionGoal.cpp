@@ -116,6 +116,11 @@ void MissionGoal::GuideTo(const engine::Ref<engine::SceneObject>& point) {
 
 void MissionGoal::Update() {
     if (!Running() || carrying_ || legs_.empty()) return;
+    // A waiting customer who is gone (knocked over and removed) is replaced at the same point.
+    if (!waiting_ && Spawner() && !Spawner()->characters.empty()) {
+        StartLeg(leg_);
+        return;
+    }
     // The last customer's walk-off collapses the line; while the next one waits it leads there.
     SpawnHandler* spawner = Spawner();
     if (!spawner || !spawner->mapPath) return;

@@ -82,6 +82,17 @@ TEST_F(MissionGoalTest, EachCustomerRidesToItsOwnDropPointAndTheNextOneWaitsAfte
     EXPECT_EQ(Spawner().CustomerFinalPosition.Get(), &Point(3, "DropPoint2"));
 }
 
+TEST_F(MissionGoalTest, AWaitingCustomerWhoIsGoneIsReplacedAtTheSamePoint) {
+    StartMission(2);
+    ConfirmObjective();
+    engine::SceneObject::Destroy(*Mission().WaitingCustomer());
+    Frames(2);
+    ASSERT_TRUE(Mission().WaitingCustomer());
+    EXPECT_TRUE(engine::ApproximatelyEqual(Mission().WaitingCustomer()->transform.Position(),
+                                           Point(2, "CustomerPoint1").transform.Position()));
+    EXPECT_EQ(world.progressText->text, "Customer 1 / 2");
+}
+
 TEST_F(MissionGoalTest, TheLastDropPassesTheMissionPaysAndOpensTheNextOne) {
     Store().SetInt("Coins", 40);
     Store().SetInt("Total_XP", 10);
@@ -287,15 +298,19 @@ TEST_F(MissionGoalTest, WithoutAStoredSelectionTheFirstMissionRuns) {
 }
 
 TEST_F(MissionGoalTest, AMissionWithoutALayoutIsReportedAndTheStoredModeRides) {
-    Store().SetInt("Mode", 1);
-    game::GameConstants::currentMode = kMissionMode;
-    Store().SetInt("SelectedMission", 2);
-    LoadRide();
-    Frames(1);
-    EXPECT_TRUE(engine::Log::Contains("no layout for mission 2"));
-    EXPECT_FALSE(Ride().goal);
-    RunSeconds(2.5f);
-    EXPECT_TRUE(Ride().PickPoints->ActiveSelf()) << "a career ride instead";
+    for (int mode : {1, 0}) {
+        Store().SetInt("Mode", mode);
+        game::GameConstants::currentMode = kMissionMode;
+        Store().SetInt("SelectedMission", 2);
+        LoadRide();
+        Frames(1);
+        EXPECT_TRUE(engine::Log::Contains("no layout for mission 2"));
+        EXPECT_FALSE(Ride().goal);
+        EXPECT_EQ(Ride().NewcurrentMode,
+                  mode == 1 ? GamePlayScript::NewGameMode::CareerMode : GamePlayScript::NewGameMode::FreeMode);
+        RunSeconds(2.5f);
+        EXPECT_EQ(Ride().PickPoints->ActiveSelf(), mode == 1) << "the stored ride instead";
+    }
 }
 
 TEST_F(MissionGoalTest, CareerAndFreeRidesRunNoGoal) {
