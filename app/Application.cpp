@@ -141,7 +141,8 @@ int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
     // Headless and unbounded it would never end: three deliveries, or a minute of free riding.
     if (!options_.frames && !options_.deliveries && mode.kind == PilotMode::Kind::Career) options_.deliveries = 3;
     constexpr double kFreeRideSeconds = 60.0;
-    constexpr double kMenuSeconds = 120.0;  // game seconds the menus may take before it gives up
+    constexpr double kMenuSeconds = 120.0;   // game seconds the menus may take before it gives up
+    constexpr double kLevelSeconds = 900.0;  // game seconds a mission or test may take, retries and all
     MenuPilot menu(runtime, out_, mode);
     Autopilot pilot(runtime, out_);
     const double startTime = runtime.clock.time;
@@ -153,12 +154,20 @@ int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
         const bool career = menu.Mode().kind == PilotMode::Kind::Career;
         if (!career) options_.deliveries.reset();
         if (options_.deliveries && pilot.Deliveries() >= *options_.deliveries) break;
+        // A mission or a driving test ends the run once it is passed.
+        if (pilot.LevelsPassed() > 0) break;
         const bool riding = game::GamePlayScript::_instance && game::SpawnHandler::Selected_Taxi;
         if (riding && !rideStart) {
             rideStart = runtime.clock.time;
             rideFrom = game::SpawnHandler::Selected_Taxi->transform.Position();
         }
-        if (!career && !options_.frames && rideStart && runtime.clock.time - *rideStart >= kFreeRideSeconds) break;
+        const bool free = menu.Mode().kind == PilotMode::Kind::Free;
+        if (free && !options_.frames && rideStart && runtime.clock.time - *rideStart >= kFreeRideSeconds) break;
+        if (!career && !free && !options_.frames && rideStart && runtime.clock.time - *rideStart >= kLevelSeconds) {
+            err_ << "autopilot: the level was not passed in " << static_cast<int>(kLevelSeconds) << " s\n";
+            status = 1;
+            break;
+        }
         if (menu.Stuck() || (!rideStart && runtime.clock.time - startTime > kMenuSeconds)) {
             err_ << "autopilot: the menus did not lead into a ride\n";
             status = 1;
@@ -171,14 +180,16 @@ int Application::RunAutopilot(engine::Runtime& runtime, float dt) {
     pilot.Release();
     const double game = runtime.clock.time - startTime;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (menu.Mode().kind != PilotMode::Kind::Career && rideStart && game::SpawnHandler::Selected_Taxi) {
+    if (menu.Mode().kind == PilotMode::Kind::Free && rideStart && game::SpawnHandler::Selected_Taxi) {
         const float ridden = glm::distance(rideFrom, game::SpawnHandler::Selected_Taxi->transform.Position());
         out_ << "autopilot: rode " << static_cast<int>(runtime.clock.time - *rideStart) << " s, ending "
              << static_cast<int>(ridden) << " m from the start\n";
     }
-    out_ << "autopilot: " << pilot.Deliveries() << " deliveries in " << static_cast<int>(game)
-         << " s of game time, " << static_cast<int>(game / std::max(wall, 1e-6)) << " game seconds per wall second\n";
-    if (status == 0 && options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
+    if (pilot.LevelsPassed() > 0) out_ << "autopilot: passed";
+    else out_ << "autopilot: " << pilot.Deliveries() << " deliveries";
+    out_ << " in " << static_cast<int>(game) << " s of game time, " << static_cast<int>(game / std::max(wall, 1e-6))
+         << " game seconds per wall second\n";
+    if (status == 0 && pilot.LevelsPassed() == 0 && options_.deliveries && pilot.Deliveries() < *options_.deliveries) {
         err_ << "autopilot: only " << pilot.Deliveries() << " of " << *options_.deliveries << " deliveries\n";
         status = 1;
     }

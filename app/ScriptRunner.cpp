@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ride/GameConstants.h"
 
 namespace app {
 namespace {
@@ -174,6 +175,7 @@ ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w, s
         return Outcome::Next;
     }
     if (command == "expect") return Expect(w, message);
+    if (command == "set" && w.size() >= 2 && w[1] == "mode") return SetMode(w, message);
     if (command == "set") {
         if (w.size() != 5 || w[1] != "pref") return malformed("set pref KEY int|float|text VALUE");
         engine::PreferenceStore& prefs = runtime_.Prefs();
@@ -223,6 +225,27 @@ ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w, s
         return Outcome::Quit;
     }
     message = "unknown command " + Quote(command);
+    return Outcome::Malformed;
+}
+
+ScriptRunner::Outcome ScriptRunner::SetMode(const std::vector<std::string>& w, std::string& message) {
+    // What the menu's ride buttons record before the ride loads.
+    const char* usage = "usage: set mode free|career|mission N|test N";
+    engine::PreferenceStore& prefs = runtime_.Prefs();
+    if (w.size() == 3 && (w[2] == "free" || w[2] == "career")) {
+        const bool career = w[2] == "career";
+        game::GameConstants::currentMode = career ? 3 : 1;
+        prefs.SetInt("Mode", career ? 1 : 0);
+        return Outcome::Next;
+    }
+    int level = 0;
+    if (w.size() == 4 && (w[2] == "mission" || w[2] == "test") && ParseInt(w[3], level)) {
+        const bool mission = w[2] == "mission";
+        game::GameConstants::currentMode = mission ? 4 : 2;
+        prefs.SetInt(mission ? "SelectedMission" : "SelectedDrivingTest", level);
+        return Outcome::Next;
+    }
+    message = usage;
     return Outcome::Malformed;
 }
 

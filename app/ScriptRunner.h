@@ -36,6 +36,7 @@ private:
     Outcome Execute(const std::vector<std::string>& words, std::string& message);
     Outcome Expect(const std::vector<std::string>& words, std::string& message);
     Outcome Click(const std::string& target, std::string& message);
+    Outcome SetMode(const std::vector<std::string>& words, std::string& message);
     void Frames(int count);
 
     engine::Runtime& runtime_;

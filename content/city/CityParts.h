@@ -65,5 +65,8 @@ void BuildStationsAndHurdles(CityBuildContext& c, CityObjects& out);
 // Pick-up zones, drop points, start points, fixed customer points, mission and driving-test
 // layouts and the signals' root.
 void BuildPlaces(CityBuildContext& c, CityObjects& out);
+// The mission layouts (a start, customer points, then their drop points) and the driving-test
+// layouts (a start, cones, checkpoints, the finish); the first child of each is its start.
+void BuildCourses(CityBuildContext& c, CityObjects& out);
 
 }  // namespace content::city_detail

@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Renderer.h"
 #include "game/ride/FinalPoint.h"
 
 namespace content::city_detail {
@@ -14,11 +13,6 @@ namespace content::city_detail {
 using engine::Vec3;
 
 namespace {
-
-constexpr int kMissionCount = 5;
-constexpr int kDrivingTestCount = 3;
-// Customers at missions 1 to 5, as their objectives ask.
-constexpr int kMissionCustomers[kMissionCount] = {1, 2, 2, 3, 4};
 
 std::string Numbered(const char* prefix, int n) {
     char buffer[32];
@@ -31,16 +25,6 @@ engine::SceneObject& Place(engine::SceneObject& parent, std::string name, const 
     o.transform.SetPosition(pose.position);
     o.transform.SetRotation(engine::EulerDegrees(0.0f, pose.yaw, 0.0f));
     return o;
-}
-
-// A marker a layout shows where something waits; no collider, so nothing meets it.
-void Marker(engine::SceneObject& o, const engine::MaterialRef& material, float size) {
-    engine::SceneObject& mark = o.CreateChild("Marker");
-    mark.transform.SetLocalPosition({0.0f, 0.05f, 0.0f});
-    mark.transform.SetLocalScale({size, 0.1f, size});
-    mark.AddComponent<engine::MeshFilter>(MeshBatch::UnitCylinder());
-    mark.AddComponent<engine::Renderer>(
-        engine::RendererDesc{.material = material, .castShadows = false, .receiveShadows = false});
 }
 
 void BuildZones(CityBuildContext& c, CityObjects& out) {
@@ -91,61 +75,13 @@ void BuildFixedPickPoints(CityBuildContext& c, CityObjects& out) {
     out.fixedPickPoints = first;
 }
 
-// Mission and driving-test layouts: the first child is where the vehicle starts.
-void BuildLayouts(CityBuildContext& c, CityObjects& out) {
-    const CityLayout& l = c.layout;
-    const auto& zones = l.zones;
-    const auto& starts = l.startPoints;
-    engine::SceneObject& missions = c.root.CreateChild("Missions");
-    out.missions.assign(1, {});
-    for (int m = 1; m <= kMissionCount; ++m) {
-        engine::SceneObject& layout = missions.CreateChild("Mission" + std::to_string(m));
-        layout.SetActive(false);
-        Place(layout, "Start", starts[static_cast<std::size_t>(m) % starts.size()]);
-        for (int k = 0; k < kMissionCustomers[m - 1]; ++k) {
-            const Zone& z = zones[static_cast<std::size_t>(m * 5 + k * 7) % zones.size()];
-            engine::SceneObject& customer = Place(layout, "CustomerPoint" + std::to_string(k + 1), z.pose);
-            customer.SetTag("Customer");
-            Marker(customer, c.materials.pump, 1.6f);
-            engine::SceneObject& drop =
-                Place(layout, "DropPoint" + std::to_string(k + 1),
-                      zones[static_cast<std::size_t>(z.target)].dropPoint);
-            drop.SetTag("ReachPoint");
-            Marker(drop, c.materials.mapService, 3.0f);
-        }
-        out.missions.push_back(layout);
-    }
-    engine::SceneObject& tests = c.root.CreateChild("DrivingTests");
-    out.drivingTests.assign(1, {});
-    for (int t = 1; t <= kDrivingTestCount; ++t) {
-        engine::SceneObject& layout = tests.CreateChild("DrivingTest" + std::to_string(t));
-        layout.SetActive(false);
-        const GroundPose& start = starts[static_cast<std::size_t>(t + 3) % starts.size()];
-        Place(layout, "Start", start);
-        // A slalom of cones down the lane ahead, tighter for the harder tests.
-        const Vec3 ahead = DirectionOf(start.yaw);
-        const Vec3 side = DirectionOf(start.yaw + 90.0f);
-        const float spacing = 12.0f - 2.0f * static_cast<float>(t);
-        for (int k = 0; k < 6; ++k) {
-            const Vec3 at = start.position + ahead * (10.0f + spacing * static_cast<float>(k)) +
-                            side * (k % 2 == 0 ? 0.9f : -0.9f);
-            engine::SceneObject& cone = Place(layout, "Cone" + std::to_string(k + 1), {{at.x, 0.4f, at.z}, start.yaw});
-            cone.transform.SetLocalScale({0.4f, 0.8f, 0.4f});
-            cone.AddComponent<engine::MeshFilter>(MeshBatch::UnitCylinder());
-            cone.AddComponent<engine::Renderer>(engine::RendererDesc{.material = c.materials.cone});
-            cone.AddComponent<engine::BoxCollider>();
-        }
-        out.drivingTests.push_back(layout);
-    }
-}
-
 }  // namespace
 
 void BuildPlaces(CityBuildContext& c, CityObjects& out) {
     BuildZones(c, out);
     BuildStartPoints(c, out);
     BuildFixedPickPoints(c, out);
-    BuildLayouts(c, out);
+    BuildCourses(c, out);
     // Traffic signals arrive with their own issue; the ride switches their root on.
     engine::SceneObject& signals = c.root.CreateChild("Signals");
     signals.SetActive(false);

@@ -47,12 +47,14 @@ engine::Text& Row(SceneObject& card, const char* name, const char* caption, floa
     return value;
 }
 
+// A control's anchor is also its pivot, so a button at 0.2 of a card sits a fifth of the way
+// in from the left edge, not centred there: side-by-side buttons go at 0.2 and 0.8.
 void FailScreen(Build& b, const RideRef& ride) {
     SceneObject& screen = Screen(b.canvas, "LevelFailScreen", {640.0f, 380.0f}, "RIDE FAILED");
     SceneObject& card = CardOf(screen);
     Label(card, "Message", "The ride is over.", 30, {0.5f, 0.58f}, {560.0f, 50.0f}, kDim);
-    Action(card, "Restart", "Restart", {0.3f, 0.2f}, {230.0f, 80.0f}, On(ride, [](auto& r) { r.Restart(); }), kGo);
-    Action(card, "Home", "Home", {0.7f, 0.2f}, {230.0f, 80.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
+    Action(card, "Restart", "Restart", {0.2f, 0.2f}, {230.0f, 80.0f}, On(ride, [](auto& r) { r.Restart(); }), kGo);
+    Action(card, "Home", "Home", {0.8f, 0.2f}, {230.0f, 80.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
     b.ride.levelfailScreen = screen;
 }
 
@@ -74,7 +76,7 @@ void CompleteScreen(Build& b, const RideRef& ride) {
     b.ride.DoubleRewardBtn = reward.GetComponent<engine::Button>();
     // Closing the results brings the mood, the vehicle's sounds and the counters back.
     const std::function<void()> hide = Hide(screen);
-    Action(card, "Continue", "Continue", {0.2f, 0.08f}, {200.0f, 64.0f},
+    Action(card, "Continue", "Continue", {0.1f, 0.08f}, {200.0f, 64.0f},
            [ride, hide] {
                hide();
                if (!ride) return;
@@ -85,7 +87,7 @@ void CompleteScreen(Build& b, const RideRef& ride) {
            kGo);
     Action(card, "RateUs", "Rate us", {0.5f, 0.08f}, {200.0f, 64.0f}, On(ride, [](auto& r) { r.ShowRateScreen(); }),
            kCalm);
-    Action(card, "Home", "Home", {0.8f, 0.08f}, {200.0f, 64.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
+    Action(card, "Home", "Home", {0.9f, 0.08f}, {200.0f, 64.0f}, On(ride, [](auto& r) { r.Home(); }), kCalm);
     b.ride.levelcompleteScreen = screen;
 }
 
@@ -103,8 +105,8 @@ void RateScreen(Build& b, const RideRef& ride) {
     SceneObject& screen = Screen(b.canvas, "RateScreen", {620.0f, 340.0f}, "ENJOYING PEDICAB?");
     SceneObject& card = CardOf(screen);
     Label(card, "Message", "Rate us in the store.", 28, {0.5f, 0.56f}, {560.0f, 50.0f}, kDim);
-    Action(card, "Rate", "Rate", {0.3f, 0.2f}, {220.0f, 76.0f}, On(ride, [](auto& r) { r.Rate(); }), kGo);
-    Action(card, "NotNow", "Not now", {0.7f, 0.2f}, {220.0f, 76.0f}, On(ride, [](auto& r) { r.NotNow(); }), kCalm);
+    Action(card, "Rate", "Rate", {0.2f, 0.2f}, {220.0f, 76.0f}, On(ride, [](auto& r) { r.Rate(); }), kGo);
+    Action(card, "NotNow", "Not now", {0.8f, 0.2f}, {220.0f, 76.0f}, On(ride, [](auto& r) { r.NotNow(); }), kCalm);
     b.ride.rateScreen = screen;
 }
 
@@ -134,9 +136,9 @@ SceneObject& Offer(Build& b, const char* name, const char* title, const char* me
     SceneObject& card = CardOf(panel);
     Label(card, "Message", message, 28, {0.5f, 0.66f}, {600.0f, 50.0f}, kDim);
     price = Label(card, "Price", "-0", 40, {0.5f, 0.5f}, {300.0f, 56.0f}, kGold);
-    Action(card, "PayCoins", "Pay coins", {0.22f, 0.18f}, {230.0f, 72.0f}, std::move(pay), kGo);
-    Action(card, "WatchVideo", "Watch video", {0.55f, 0.18f}, {230.0f, 72.0f}, std::move(video), kGold);
-    Action(card, "Close", "Close", {0.86f, 0.18f}, {130.0f, 72.0f}, std::move(close), kStop);
+    Action(card, "PayCoins", "Pay coins", {0.076f, 0.18f}, {200.0f, 72.0f}, std::move(pay), kGo);
+    Action(card, "WatchVideo", "Watch video", {0.587f, 0.18f}, {200.0f, 72.0f}, std::move(video), kGold);
+    Action(card, "Close", "Close", {0.935f, 0.18f}, {120.0f, 72.0f}, std::move(close), kStop);
     return panel;
 }
 
@@ -164,9 +166,9 @@ void ConditionPanels(Build& b, const RideRef& ride) {
     SceneObject& card = CardOf(store);
     Label(card, "Message", "Not enough coins.", 30, {0.5f, 0.62f}, {620.0f, 50.0f}, kDim);
     // A rewarded video worth 1000 coins (reward kind 1).
-    Action(card, "GetCoins", "Get coins", {0.35f, 0.2f}, {260.0f, 76.0f},
+    Action(card, "GetCoins", "Get coins", {0.2f, 0.2f}, {260.0f, 76.0f},
            [] { game::GamePlayScript::RequestRewardedVideo(kGetCoinsRewardKind); }, kGold);
-    Action(card, "Close", "Close", {0.75f, 0.2f}, {200.0f, 76.0f}, Hide(store), kStop);
+    Action(card, "Close", "Close", {0.8f, 0.2f}, {200.0f, 76.0f}, Hide(store), kStop);
     store.AddComponent<game::ChangeCameraCanvas>().isHideBanner = true;
     b.ride.StorePanel = store;
 }
@@ -206,6 +208,7 @@ void BuildScreens(Build& b) {
     BuildPauseScreen(b);
     FailScreen(b, ride);
     b.ride.smilies.assign(std::begin(ride_ui::kSmilies), std::end(ride_ui::kSmilies));
+    BuildGoalScreens(b);
     Overlays(b);
 }
 

@@ -58,6 +58,9 @@ struct Build {
 void BuildHud(Build& b);
 // The ride's screens and panels.
 void BuildScreens(Build& b);
+// The missions' and driving tests' progress line and passed panel, and the texts they write on
+// the failed and objective screens; wired to the ride's two judges. After the other screens.
+void BuildGoalScreens(Build& b);
 // The control schemes' panels under `buttons` (the game's ride buttons) and the package's
 // control set they fill.
 void BuildControlPanel(Build& b, engine::SceneObject& buttons);

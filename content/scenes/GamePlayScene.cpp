@@ -25,8 +25,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/persistence/DatabaseManager.h"
+#include "game/ride/DrivingTestGoal.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/MapPositions.h"
+#include "game/ride/MissionGoal.h"
 #include "game/ride/SpawnHandler.h"
 #include "game/ride/TimerScript.h"
 #include "game/sound/SoundManager.h"
@@ -177,6 +179,8 @@ void BuildGamePlay(const CityObjects& city) {
     SceneObject& controller = SceneObject::Create("GamePlay");
     auto& ride = controller.AddComponent<game::GamePlayScript>();
     auto& timer = controller.AddComponent<game::TimerScript>();
+    ride.missionGoal = controller.AddComponent<game::MissionGoal>();
+    ride.drivingTestGoal = controller.AddComponent<game::DrivingTestGoal>();
     WireRide(ride, city, camera, traffic);
 
     auto& spawner = SceneObject::Create("SpawnHandler").AddComponent<game::SpawnHandler>();

@@ -23,7 +23,9 @@
 #include "game/passengers/CustomerData.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/DrawMapPath.h"
+#include "game/ride/DrivingTestGoal.h"
 #include "game/ride/GameConstants.h"
+#include "game/ride/MissionGoal.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/SpawnHandler.h"
 #include "game/ride/TimerScript.h"
@@ -44,6 +46,9 @@ constexpr float kRainIntervalSeconds = 50.0f;
 constexpr int kPlayTimeWaits = 20;
 constexpr int kAchievement1Seconds = 600;
 constexpr int kAchievement3Seconds = 1200;
+// The level selection's codes in GameConstants::currentMode.
+constexpr int kDrivingTestMode = 2;
+constexpr int kMissionMode = 4;
 
 // The stored-progress accessors; the stored keys themselves when the ride runs
 // without the persistent service (a ride scene opened on its own).
@@ -141,10 +146,12 @@ void GamePlayScript::Start() {
 
     TotalFair = 0;
     TotalDistanceFromFinalPoint = 0;
+    StartGoal();
 
     Invoke(
         [this] {
-            SetActive(PickPoints, NewcurrentMode == NewGameMode::CareerMode);
+            // A mission brings its own customers; a driving test has none.
+            SetActive(PickPoints, NewcurrentMode == NewGameMode::CareerMode && !goal);
             SetActive(Signals, true);
         },
         kPickPointsDelaySeconds, "PickPoints");
@@ -157,6 +164,31 @@ void GamePlayScript::Start() {
 
     packages::analytics::Analytics::NewProgressionEvent(packages::analytics::ProgressionStatus::Start,
                                                         ProgressionText());
+}
+
+void GamePlayScript::StartGoal() {
+    const int mode = GameConstants::currentMode;
+    if (mode != kMissionMode && mode != kDrivingTestMode) return;
+    const bool mission = mode == kMissionMode;
+    const std::string kind = mission ? "mission" : "driving test";
+    const engine::Ref<RideGoal> chosen =
+        mission ? engine::Ref<RideGoal>(missionGoal) : engine::Ref<RideGoal>(drivingTestGoal);
+    if (!chosen) {
+        engine::Log::Error("ride", "no " + kind + " judge in the ride scene; the stored ride mode instead");
+        return;
+    }
+    int& selected = mission ? selectedMissionPrefs : selectedDrivingTestPrefs;
+    const int count = chosen->LevelCount();
+    if (selected < 1 || selected > count) {
+        const int clamped = std::clamp(selected, 1, count);
+        engine::Log::Error("ride", "stored " + kind + " " + std::to_string(selected) + " is out of range; " + kind +
+                                       " " + std::to_string(clamped) + " instead");
+        selected = clamped;
+    }
+    if (!chosen->Begin(selected)) return;
+    goal = chosen;
+    // Missions are taxi work, crashes and all; a driving test judges its own collisions.
+    NewcurrentMode = mission ? NewGameMode::CareerMode : NewGameMode::FreeMode;
 }
 
 void GamePlayScript::Update() {
@@ -216,9 +248,12 @@ void GamePlayScript::CustomerPicked() {
         if (auto* culler = customer->GetComponent<DistanceCuller>()) culler->SetEnabled(true);
     }
     customersList.clear();
+    if (goal) goal->CustomerPicked();
 }
 
 void GamePlayScript::CustomerSitInCar() {
+    // A mission's clock runs for the whole mission.
+    if (goal) return;
     StartTimer(static_cast<float>(engine::Runtime::Current().random.Range(240, 500)));
 }
 
@@ -228,7 +263,7 @@ engine::Routine GamePlayScript::CustomerReachedRoutine() {
     co_await engine::WaitSeconds(0.0f);
     if (!self) co_return;
     if (_currentCustomer) MakePedestrian(*_currentCustomer);
-    SetActive(PickPoints, true);
+    if (!goal) SetActive(PickPoints, true);
 }
 
 void GamePlayScript::SetVehicleKinematic(bool kinematic) {
@@ -240,13 +275,23 @@ void GamePlayScript::ShowClientPanel() {
     SetVehicleKinematic(true);
 }
 
-void GamePlayScript::LevelFailed() {
+void GamePlayScript::LevelFailed() { LevelFailed(RideFailure::None); }
+
+void GamePlayScript::LevelFailed(RideFailure failure) {
+    // A passed mission or test stays passed, whatever happens behind its panel.
+    if (goal && goal->Passed()) return;
+    if (failure_ == RideFailure::None) failure_ = failure;
+    if (goal) goal->Failed(failure_);
     HideGPButtons();
     StopTimer(false);
     StartRoutine(DelayLevelFailed());
 }
 
-void GamePlayScript::ShowGameOver() { StartRoutine(DelayLevelFailed()); }
+void GamePlayScript::ShowGameOver() {
+    if (goal && goal->Passed()) return;
+    if (goal) goal->Failed(failure_);
+    StartRoutine(DelayLevelFailed());
+}
 
 engine::Routine GamePlayScript::DelayLevelFailed() {
     co_await engine::WaitSeconds(1.0f);
@@ -264,6 +309,7 @@ void GamePlayScript::ResumeTimer() {
 }
 
 void GamePlayScript::StopTimer(bool show) {
+    if (goal && !goal->MayStopTimer()) return;
     if (auto* timer = GetComponent<TimerScript>()) timer->StopTimer(show);
 }
 
@@ -310,6 +356,7 @@ void GamePlayScript::OK_ButtonPressed() {
     SetActive(Coins, true);
     SetActive(XP, true);
     SetVehicleKinematic(false);
+    if (goal) goal->ObjectiveConfirmed();
 }
 
 void GamePlayScript::Pause() {

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
+#include "game/ride/RideFailure.h"
 
 namespace engine {
 class AudioSource;
@@ -25,7 +26,10 @@ class Text;
 namespace game {
 
 class ClientRequirement;
+class DrivingTestGoal;
 class LoadNextScene;
+class MissionGoal;
+class RideGoal;
 
 // The one controller of the ride scene: start-up, screens, play time, rain,
 // spare customers and the end-of-ride sequences. Others reach it through _instance.
@@ -115,6 +119,11 @@ public:
     engine::WaitSeconds waitObj{1.0f};
     int gameTime = 0;  // seconds
     int thisTime = 0;  // seconds
+    // The mission and driving-test judges (scene data); `goal` is the one this ride runs,
+    // empty in a career or free ride.
+    engine::Ref<MissionGoal> missionGoal;
+    engine::Ref<DrivingTestGoal> drivingTestGoal;
+    engine::Ref<RideGoal> goal;
 
     // Every other live waiting customer walks off as a pedestrian; the list is emptied.
     void CustomerPicked();
@@ -127,6 +136,8 @@ public:
     void ShowClientPanel();
     // Buttons hidden, timer stopped, and 1 s of game time later the failed screen.
     void LevelFailed();
+    // As LevelFailed; a mission or driving test names `failure` on its failed screen.
+    void LevelFailed(RideFailure failure);
     // Only the delayed half of LevelFailed.
     void ShowGameOver();
     // Forwarders to the TimerScript on this object; seconds of game time.
@@ -266,6 +277,10 @@ private:
     void SetMood(int face);
     engine::Routine CounterRoutine(engine::Ref<engine::SceneObject> counter, bool done);
     void SetVehicleKinematic(bool kinematic);
+    // A mission or driving test chosen in the menu takes the ride over.
+    void StartGoal();
+
+    RideFailure failure_ = RideFailure::None;  // the first reason this ride failed
 
     float lastFuelLevel_ = 1.0f;  // the controller's level, kept for when it goes first
 };

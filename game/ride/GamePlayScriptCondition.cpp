@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
+#include "game/ride/RideGoal.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/bike_physics/BicycleController.h"
@@ -70,6 +71,7 @@ void GamePlayScript::Crashed() {
 void GamePlayScript::SpeedCheck() {
     ShowPopup(SpeedPrefab);
     MinusCoins(kSpeedingCoins);
+    if (goal) goal->Fined(RideFailure::Speeding);
 }
 
 void GamePlayScript::ResetEmojiMode() {

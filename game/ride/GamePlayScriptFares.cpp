@@ -14,6 +14,7 @@
 #include "game/frontend/VehicleSelection.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
+#include "game/ride/RideGoal.h"
 #include "game/ride/SpawnHandler.h"
 #include "packages/analytics/Analytics.h"
 
@@ -79,6 +80,11 @@ void GamePlayScript::AddFair(int fare) {
 }
 
 void GamePlayScript::LevelComplete() {
+    // A mission counts the delivery and pays at its end, on its own panel.
+    if (goal) {
+        goal->CustomerDelivered();
+        return;
+    }
     // The vehicle falls silent behind the results screen.
     allAudioSource.clear();
     if (SpawnHandler::instance && SpawnHandler::instance->taxi) {

@@ -1,6 +1,7 @@
 // The ride controller's reactions to the player crossing a signal on red.
 #include "engine/core/SceneObject.h"
 #include "game/ride/GamePlayScript.h"
+#include "game/ride/RideGoal.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ constexpr int kRedLightCoins = 20;
 }  // namespace
 
 void GamePlayScript::SignaleCrossed() {
+    if (goal) goal->RanRedLight();
     if (!redlight || !redLightParent) return;
     engine::SceneObject& copy = redlight.InstantiateUnder(redLightParent->transform);
     _tempredlightObj = copy;
@@ -23,6 +25,10 @@ void GamePlayScript::SignaleCrossedwithPanelty() {
         engine::SceneObject::Destroy(copy, kPopupSeconds);
     }
     MinusCoins(kRedLightCoins);
+    if (goal) {
+        goal->Fined(RideFailure::RedLight);
+        goal->RanRedLight();
+    }
 }
 
 }  // namespace game

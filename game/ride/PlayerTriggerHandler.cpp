@@ -140,7 +140,7 @@ void PlayerTriggerHandler::OnContactBegin(const engine::Contact& contact) {
 void PlayerTriggerHandler::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& volume = other.Object();
     if (volume.CompareTag("water")) {
-        if (Ride()) Ride()->LevelFailed();
+        if (Ride()) Ride()->LevelFailed(RideFailure::Water);
     } else if (volume.CompareTag("ServiceStation")) {
         if (Ride()) Ride()->CheckRepairStatus();
     } else if (volume.CompareTag("GasStation")) {
@@ -155,7 +155,7 @@ void PlayerTriggerHandler::OnTriggerEnter(engine::Collider& other) {
         SetGaugeShown(true);
     } else if (volume.CompareTag("Hurdles")) {
         if (once) return;
-        if (Ride()) Ride()->LevelFailed();
+        if (Ride()) Ride()->LevelFailed(RideFailure::Hurdle);
         once = true;
     } else if (volume.CompareTag("FinalPositionPath")) {
         auto* point = volume.GetComponent<FinalPoint>();

@@ -42,7 +42,7 @@ void TimerScript::Update() {
         if (timeText) timeText->text = ToMinuteSeconds(timeVal);
     }
     if (timeVal <= 0.0f && !once) {
-        if (GamePlayScript::_instance) GamePlayScript::_instance->LevelFailed();
+        if (GamePlayScript::_instance) GamePlayScript::_instance->LevelFailed(RideFailure::TimeUp);
         StopTimer(false);
         once = true;
     }

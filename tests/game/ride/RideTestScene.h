@@ -27,7 +27,10 @@
 #include "game/ride/ClientRequirement.h"
 #include "game/ride/CustomerDestinationTarget.h"
 #include "game/ride/DrawMapPath.h"
+#include "game/ride/DrivingTestGoal.h"
+#include "game/ride/GameConstants.h"
 #include "game/ride/GamePlayScript.h"
+#include "game/ride/MissionGoal.h"
 #include "game/ride/PlayerTriggerHandler.h"
 #include "game/ride/PointsController.h"
 #include "game/ride/SpawnHandler.h"
@@ -143,6 +146,10 @@ struct RideWorld {
     Ref<engine::Text> objectiveText;
     Ref<game::ClientPanel> clientPanel;
     Ref<packages::bike_physics::BicycleCamera> camera;
+    Ref<game::MissionGoal> missionGoal;
+    Ref<game::DrivingTestGoal> drivingTestGoal;
+    Ref<engine::Text> progressText, completeTitle, completeCoins, completeXp, failTitle, failReason;
+    Ref<SceneObject> completeScreen, nextButton;
 };
 
 inline SceneObject& Hidden(const std::string& name) {
@@ -237,6 +244,33 @@ inline void BuildRide(const RideOptions& options, RideWorld& world) {
     ride.rain = Hidden("Rain");
     ride.DamageArrow = SceneObject::Create("DamageArrow");
     ride.TrafficData = SceneObject::Create("TrafficData");
+
+    // The mission and driving-test judges with the texts and panel they write.
+    world.missionGoal = rideObject.AddComponent<game::MissionGoal>();
+    world.drivingTestGoal = rideObject.AddComponent<game::DrivingTestGoal>();
+    ride.missionGoal = world.missionGoal;
+    ride.drivingTestGoal = world.drivingTestGoal;
+    SceneObject& progress = Hidden("GoalProgress");
+    world.progressText = progress.CreateChild("Text").AddComponent<engine::Text>();
+    SceneObject& complete = Hidden("GoalCompleteScreen");
+    world.completeScreen = complete;
+    world.completeTitle = complete.CreateChild("Title").AddComponent<engine::Text>();
+    world.completeCoins = complete.CreateChild("Coins").AddComponent<engine::Text>();
+    world.completeXp = complete.CreateChild("XP").AddComponent<engine::Text>();
+    world.nextButton = complete.CreateChild("Next");
+    world.failTitle = fail.CreateChild("Title").AddComponent<engine::Text>();
+    world.failReason = fail.CreateChild("Message").AddComponent<engine::Text>();
+    for (game::RideGoal* goal :
+         {static_cast<game::RideGoal*>(world.missionGoal.Get()), static_cast<game::RideGoal*>(world.drivingTestGoal.Get())}) {
+        goal->progressText = world.progressText;
+        goal->completeScreen = world.completeScreen;
+        goal->completeTitle = world.completeTitle;
+        goal->completeCoins = world.completeCoins;
+        goal->completeXp = world.completeXp;
+        goal->nextButton = world.nextButton;
+        goal->failTitle = world.failTitle;
+        goal->failReason = world.failReason;
+    }
 }
 
 // A runtime with the ride scene registered as "_GamePlay" and empty city and menu scenes.
@@ -262,6 +296,7 @@ protected:
         game::GamePlayScript::TotalFair = 0;
         game::GamePlayScript::DistanceFromFinalPoint = 0;
         game::GamePlayScript::TotalDistanceFromFinalPoint = 0;
+        game::GameConstants::currentMode = 3;
     }
 
     // Builds the ride scene now: creation has run, no frame yet.
