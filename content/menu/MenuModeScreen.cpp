@@ -99,6 +99,11 @@ void BuildModeScreen(MenuBuild& b) {
     const engine::Ref<game::MainMenuScript> script(b.script);
     const engine::Ref<SceneObject> screenRef(screen);
 
+    // The showroom dims behind the choices, so locked cards read as locked, not as glass.
+    Box(screen, "Shade", Vec2(0.5f), {4000.0f, 4000.0f}, {0.02f, 0.03f, 0.05f, 0.6f}, Vec2(0.0f), 0.0f)
+        .GetComponent<engine::Image>()
+        ->raycastTarget = false;
+
     // --- The four modes ---
     SceneObject& modePanel = Panel(screen, "ModePanel");
     Label(modePanel, "Title", "Choose how to ride", type::kTitle, {0.5f, 1.0f}, {800.0f, 60.0f}, {0.0f, -kTop - 40.0f},

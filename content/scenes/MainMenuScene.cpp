@@ -67,7 +67,9 @@ void BuildMainMenu() {
     menu_detail::BuildMainPanel(b);
     menu_detail::BuildModeScreen(b);
     menu_detail::BuildVehicleScreen(b);
-    // Dialogs draw over the screens: the safe area was made first, the dialogs after it.
+    // Dialogs draw over the screens: the safe area was made first, the dialogs after it. The
+    // header stays over every screen, dimmed only by the dialogs.
+    b.script.headerPannel->transform.SetAsLastSibling();
     menu_detail::BuildMenuKeys(b);
 }
 
