@@ -21,7 +21,7 @@ play: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
 		$(BUILD)/app/pedicab; \
 	else \
-		echo "no display: the headless demo, the autopilot riding three deliveries"; \
+		echo "no display: the headless demo, the autopilot tapping through the menus into three career deliveries (the log is in $(DEMO_DATA)/pedicab.log)"; \
 		$(BUILD)/app/pedicab --headless --autopilot --data-dir $(DEMO_DATA); \
 	fi
 

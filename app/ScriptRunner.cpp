@@ -112,7 +112,10 @@ int ScriptRunner::Run(const std::vector<std::string>& lines, std::string_view sc
         if (words->empty()) continue;
         std::string message;
         switch (Execute(*words, message)) {
-            case Outcome::Next: break;
+            case Outcome::Next:
+                // Asked to end meanwhile (a signal, the window closed): the rest is not played.
+                if (runtime_.QuitRequested()) return 0;
+                break;
             case Outcome::Quit: return 0;
             case Outcome::Unmet:
                 err_ << where << lines[n] << ": " << message << "\n";
