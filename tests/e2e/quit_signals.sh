@@ -8,7 +8,7 @@ trap 'rm -rf "$data"' EXIT
 fail() { echo "$1"; exit 1; }
 
 # SIGINT in the middle of a script's long wait, after it stored a value.
-printf 'set pref Coins int 4321\nwait 100000\n' > "$data/long.script"
+printf 'set pref Coins int 4321\nwait 80000\n' > "$data/long.script"
 "$pedicab" --headless --data-dir "$data" --script "$data/long.script" >"$data/out1" 2>&1 &
 pid=$!
 sleep 3
