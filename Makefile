@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_DATA ?= $(BUILD)/demo-data
 
-.PHONY: all setup configure build play test bench sanitize clean
+.PHONY: all setup configure build play test bench sanitize release clean
 
 all: build
 
@@ -37,5 +37,10 @@ sanitize: setup
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# The optimised release build (-O3), warnings as errors like every other build.
+release: setup
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-release -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-release
