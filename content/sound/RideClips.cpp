@@ -156,7 +156,7 @@ engine::ClipRef Birds() {
     constexpr double kLength = 12.0;
     Track t(kLength + 1.5);
     Noise pick(121);
-    for (int group = 0; group < 7; ++group) {
+    for (int group = 0; group < 11; ++group) {
         double at = pick.Between(0.0, kLength);
         const int chirps = static_cast<int>(pick.Between(3.0, 6.99));
         const bool down = pick.Next() > 0.0;
@@ -168,7 +168,7 @@ engine::ClipRef Birds() {
             at += pick.Between(0.075, 0.11);
         }
     }
-    for (int phrase = 0; phrase < 3; ++phrase) {
+    for (int phrase = 0; phrase < 4; ++phrase) {
         double at = pick.Between(0.0, kLength);
         const double base = pick.Between(2500, 2900);
         const std::array<double, 3> steps{1.0, 1.26, 1.12};
@@ -213,8 +213,9 @@ engine::ClipRef Crickets() {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double at = static_cast<double>(i) / kRate;
         const double pulse = 0.5 + 0.5 * std::sin(2.0 * kPi * 45.0 * at);
-        const double swell = 0.6 + 0.4 * std::sin(2.0 * kPi * at / kLength);
-        s[i] += static_cast<float>(0.1 * pulse * pulse * swell * std::sin(2.0 * kPi * 2900.0 * at));
+        // Faint, and gone for part of the loop: a steady high tone would only ring in the ears.
+        const double swell = std::max(0.0, std::sin(2.0 * kPi * at / kLength));
+        s[i] += static_cast<float>(0.07 * pulse * pulse * swell * std::sin(2.0 * kPi * 2900.0 * at));
     }
     return Finish("Crickets", t, 0.8f);
 }
