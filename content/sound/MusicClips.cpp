@@ -102,7 +102,8 @@ engine::ClipRef RideSong() {
         const double root = Hz(c.root), fifth = Hz(c.root + 7);
         const std::array<std::array<double, 3>, 3> bass{{{0.0, 1.4, root}, {1.5, 0.45, fifth}, {2.0, 1.9, root}}};
         for (const auto& [beat, beats, f] : bass) {
-            rest.Tone(t0 + beat * kBeat, beats * kBeat, f, f, 0.18f, Wave::Sine, {.attack = 0.01, .release = 0.12, .decay = 1.2});
+            rest.Tone(t0 + beat * kBeat, beats * kBeat, f, f, 0.18f, Wave::Sine,
+                      {.attack = 0.01, .release = 0.12, .decay = 1.2});
             // The octave above carries the line on small speakers.
             rest.Tone(t0 + beat * kBeat, beats * kBeat, 2 * f, 2 * f, 0.09f, Wave::Triangle,
                       {.attack = 0.01, .release = 0.12, .decay = 2.0});
@@ -128,8 +129,8 @@ engine::ClipRef RideSong() {
                          {31, 1, 67}};
     for (const Note& n : tune) {
         const double f = Hz(n.midi);
-        rest.Tone(n.beat * kBeat, n.beats * kBeat, f, f, 0.12f, Wave::Sine, {.attack = 0.03, .release = 0.12, .decay = 0.6},
-                  0.004);
+        rest.Tone(n.beat * kBeat, n.beats * kBeat, f, f, 0.12f, Wave::Sine,
+                  {.attack = 0.03, .release = 0.12, .decay = 0.6}, 0.004);
     }
     Echo(pluck, kBeat * 0.75, 0.3f, 0.35f);
     for (std::size_t i = 0; i < rest.Size(); ++i) rest.Data()[i] += pluck.Data()[i];

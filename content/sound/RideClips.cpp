@@ -140,7 +140,9 @@ engine::ClipRef CityHum() {
     Track band(kLength + 1.0);
     WhiteNoise(band, 1.0f, 112);
     band.Apply(Filter::BandPass(240.0, 0.9));
-    Shape(band, [](double s) { return 0.6 + 0.4 * std::sin(2.0 * kPi * s / 8.0) * std::sin(2.0 * kPi * s / 4.0 + 0.5); });
+    Shape(band, [](double s) {
+        return 0.6 + 0.4 * std::sin(2.0 * kPi * s / 8.0) * std::sin(2.0 * kPi * s / 4.0 + 0.5);
+    });
     Track far(kLength + 1.0);
     WhiteNoise(far, 0.12f, 113);
     far.Apply(Filter::BandPass(1400.0, 0.7));
@@ -239,7 +241,8 @@ engine::ClipRef TrafficEngine() {
         float v = 0.0f;
         for (std::size_t k = 0; k < phase.size(); ++k) {
             const auto n = static_cast<double>(k + 1);
-            v += static_cast<float>(std::pow(n, -0.6)) * sine(phase[k] + static_cast<Phase>(std::fmod(cycle * n, 1.0) * kCycle));
+            const auto at = static_cast<Phase>(std::fmod(cycle * n, 1.0) * kCycle);
+            v += static_cast<float>(std::pow(n, -0.6)) * sine(phase[k] + at);
         }
         // From one firing's strength to the next's, smoothly: a step would click.
         const auto c = static_cast<std::size_t>(cycle);

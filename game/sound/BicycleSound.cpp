@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/ride/SpawnHandler.h"
 #include "game/sound/SoundManager.h"
@@ -21,12 +24,18 @@ constexpr float kStillSpeed = 0.3f;  // metres per second
 
 void BicycleSound::Start() {
     if (!bike) bike = SpawnHandler::_carcontroller;
+    if (!bike) engine::Log::Error("sound", "BicycleSound: no bicycle to follow; it stays silent");
     const bool muted = !SoundManager::SoundOn();
-    for (const engine::Ref<engine::AudioSource>& source : {chain, freewheel, tyres, wind})
-        if (source) {
-            source->SetMute(muted);
-            source->SetVolume(0.0f);
+    const std::pair<const char*, engine::Ref<engine::AudioSource>> sources[] = {
+        {"chain", chain}, {"freewheel", freewheel}, {"tyres", tyres}, {"wind", wind}};
+    for (const auto& [field, source] : sources) {
+        if (!source) {
+            engine::Log::Error("sound", std::string("BicycleSound: ") + field + " is not set in the scene");
+            continue;
         }
+        source->SetMute(muted);
+        source->SetVolume(0.0f);
+    }
 }
 
 BicycleSound::Targets BicycleSound::Listen() const {

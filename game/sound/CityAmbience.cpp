@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/SpawnHandler.h"
@@ -25,11 +29,18 @@ void CityAmbience::Start() {
     if (!listener) listener = SpawnHandler::Selected_Taxi;
     if (!rainObject && GamePlayScript::_instance) rainObject = GamePlayScript::_instance->rain;
     const bool muted = !SoundManager::SoundOn();
-    for (const engine::Ref<engine::AudioSource>& source : {hum, wildlife, traffic, rain})
-        if (source) {
-            source->SetMute(muted);
-            source->SetVolume(0.0f);
+    // A city without rain has no rain sound; the other three are the scene's to give.
+    const std::pair<const char*, engine::Ref<engine::AudioSource>> sources[] = {
+        {"hum", hum}, {"wildlife", wildlife}, {"traffic", traffic}, {"rain", rain}};
+    for (const auto& [field, source] : sources) {
+        if (!source) {
+            if (std::string_view(field) != "rain")
+                engine::Log::Error("sound", std::string("CityAmbience: ") + field + " is not set in the scene");
+            continue;
         }
+        source->SetMute(muted);
+        source->SetVolume(0.0f);
+    }
 }
 
 void CityAmbience::HearTraffic(float& level, float& speed) const {
@@ -47,7 +58,8 @@ void CityAmbience::HearTraffic(float& level, float& speed) const {
         if (distance >= hearing) continue;
         const float near = 1.0f - distance / hearing;
         const float moving = std::min(1.0f, std::abs(v->Speed()) / trafficSpeed);
-        const float share = near * near * (kIdleShare + (1.0f - kIdleShare) * moving) * (v->bicycle ? kBicycleShare : 1.0f);
+        const float kind = v->bicycle ? kBicycleShare : 1.0f;
+        const float share = near * near * (kIdleShare + (1.0f - kIdleShare) * moving) * kind;
         level += share;
         weightedSpeed += share * std::abs(v->Speed());
     }

@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::AudioSource> hum;
     engine::Ref<engine::AudioSource> wildlife;
     engine::Ref<engine::AudioSource> traffic;
-    engine::Ref<engine::AudioSource> rain;
+    engine::Ref<engine::AudioSource> rain;  // none for a city where it never rains
 
     // Loudest level of each, 0 to 1.
     float humVolume = 0.3f;

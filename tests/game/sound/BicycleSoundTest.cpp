@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PreferenceStore.h"
 #include "tests/packages/bike_physics/BikeFixture.h"
@@ -137,6 +138,18 @@ TEST_F(BicycleSoundTest, TheStoredSoundToggleMutesTheBicycle) {
     sound = &MakeSound();
     Frames(1);
     for (AudioSource* source : Sources()) EXPECT_TRUE(source->Muted());
+}
+
+TEST_F(BicycleSoundTest, WithoutItsSourcesOrABicycleItSaysSoAndRunsOn) {
+    engine::Log::Clear();
+    engine::SceneObject& object = engine::SceneObject::Create("Bare");
+    BicycleSound& bare = object.AddComponent<BicycleSound>();
+    bare.tyres = Loop(object, "Tyres");
+    Pedal(1.0f);
+    EXPECT_TRUE(engine::Log::Contains("BicycleSound: no bicycle to follow"));
+    EXPECT_TRUE(engine::Log::Contains("BicycleSound: chain is not set in the scene"));
+    EXPECT_FALSE(engine::Log::Contains("BicycleSound: tyres"));
+    EXPECT_EQ(bare.tyres->Volume(), 0.0f);
 }
 
 }  // namespace

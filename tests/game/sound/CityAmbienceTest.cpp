@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PreferenceStore.h"
 #include "packages/traffic/TrafficVehicle.h"
@@ -161,7 +162,20 @@ TEST_F(CityAmbienceTest, FadesInAtTheStartAndFollowsTheSoundToggle) {
     engine::Prefs().SetInt("SoundVal", 0);
     CityAmbience& muted = MakeCity();
     Frames(1);
-    for (const auto* source : {&muted.hum, &muted.wildlife, &muted.traffic, &muted.rain}) EXPECT_TRUE((*source)->Muted());
+    for (const auto* source : {&muted.hum, &muted.wildlife, &muted.traffic, &muted.rain})
+        EXPECT_TRUE((*source)->Muted());
+}
+
+TEST_F(CityAmbienceTest, AMissingSourceIsNamedButACityWithoutRainIsFine) {
+    engine::Log::Clear();
+    SceneObject& object = SceneObject::Create("Dry");
+    CityAmbience& dry = object.AddComponent<CityAmbience>();
+    dry.hum = Loop(object, "Hum");
+    dry.traffic = Loop(object, "Traffic");
+    Hold(1.0f);
+    EXPECT_TRUE(engine::Log::Contains("CityAmbience: wildlife is not set in the scene"));
+    EXPECT_FALSE(engine::Log::Contains("CityAmbience: rain"));
+    EXPECT_GT(dry.hum->Volume(), 0.0f);
 }
 
 }  // namespace
