@@ -24,8 +24,8 @@ struct CityMix {
     std::string_view wildlife;
     float hum, wildlifeLevel, traffic, rain;
 };
-constexpr CityMix kDay{"Birds", 0.30f, 0.22f, 0.45f, 0.0f};
-constexpr CityMix kNight{"Crickets", 0.16f, 0.22f, 0.30f, 0.35f};
+constexpr CityMix kDay{"Birds", 0.25f, 0.22f, 0.32f, 0.0f};
+constexpr CityMix kNight{"Crickets", 0.14f, 0.22f, 0.2f, 0.3f};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void BuildRideSound(engine::SceneObject& root, CityLook look) {
     bike.freewheel = Loop(bikeObject, "Freewheel", "Freewheel");
     bike.tyres = Loop(bikeObject, "Tyres", "TyreRoll");
     bike.wind = Loop(bikeObject, "Wind", "Wind");
-    bike.chainVolume = 0.45f;
+    bike.chainVolume = 0.32f;
     bike.freewheelVolume = 0.35f;
     bike.tyresVolume = 0.3f;
     bike.windVolume = 0.25f;
