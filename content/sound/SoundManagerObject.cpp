@@ -22,8 +22,8 @@ game::SoundManager& BuildSoundManager(engine::SceneObject& parent) {
     // before any of its music can start.
     rt.BeginBuild();
     game::SoundManager& sm = parent.AddComponent<game::SoundManager>();
-    // The ride's music plays from the start, as the front end expects of it; the menu stops it
-    // for its own, and a ride stops it at its creation and starts it afresh at its first frame.
+    // The ride's music plays from its creation; the menu stops it for its own, and a ride stops
+    // it at its creation and starts it afresh at its first frame.
     sm.bgAudioSource = AddSource(parent, "BackgroundMusic",
                                  {.clip = clips.Get("RideMusic"), .volume = 0.5f, .loop = true, .playOnCreate = true});
     sm.stuntmodeSound = AddSource(parent, "StuntMusic", {.clip = clips.Get("StuntMusic"), .volume = 0.5f, .loop = true});
