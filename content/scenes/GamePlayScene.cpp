@@ -9,6 +9,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/gameplay/RideControls.h"
 #include "content/gameplay/RideUi.h"
+#include "content/sound/RideSoundObject.h"
 #include "content/sound/SoundManagerObject.h"
 #include "content/templates/CustomerTemplates.h"
 #include "content/templates/DestinationMarker.h"
@@ -189,6 +190,7 @@ void BuildGamePlay(const CityObjects& city) {
     BuildRideUi(ride, timer,
                 RideUiLinks{.mapView = mapView, .camera = camera.GetComponent<packages::bike_physics::BicycleCamera>()});
     Shortcuts(ride, camera, mapView);
+    BuildRideSound(SceneObject::Create("RideSound"), look);
 }
 
 }  // namespace
