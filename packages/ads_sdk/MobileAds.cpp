@@ -135,4 +135,8 @@ std::string MobileAds::LoadFailure(const std::string& adUnitId) {
 
 void MobileAds::WaitForPendingEvents() { SdkThread::Get().WaitIdle(); }
 
+void MobileAds::SetStoppedClock(bool stopped) { SdkThread::Get().SetStoppedClock(stopped); }
+
+void MobileAds::AdvanceClock(int milliseconds) { SdkThread::Get().Advance(std::chrono::milliseconds(milliseconds)); }
+
 }  // namespace packages::ads_sdk

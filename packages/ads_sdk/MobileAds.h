@@ -89,8 +89,14 @@ public:
     // "manual"); a missing file keeps the current values, a malformed one writes one log line
     // and keeps them too. True when the file was read.
     static bool LoadSimulationFile(const std::string& path);
-    // Blocks until the SDK's own thread has delivered every event already due or pending.
+    // Blocks until the SDK's own thread has delivered every event already due or pending; on a
+    // stopped clock, every event due by the SDK's time.
     static void WaitForPendingEvents();
+    // Tests: stops the SDK's time (true), so that loads and videos take exactly as long as
+    // AdvanceClock says, or lets it run with the real clock again (false).
+    static void SetStoppedClock(bool stopped);
+    // Moves the stopped clock on by `milliseconds`; what falls due runs on the SDK's thread.
+    static void AdvanceClock(int milliseconds);
 };
 
 }  // namespace packages::ads_sdk

@@ -73,6 +73,8 @@ TEST_F(DrawMapPathTest, ResetTargetCollapsesTheLineOntoTheVehicle) {
     route->ResetTarget();
     Frames(3);
     EXPECT_EQ(route->Target.Get(), &route->Object());
+    // A line of its own, not an empty one: every point of it at the vehicle.
+    ASSERT_GE(line->PositionCount(), 1);
     for (const Vec3& p : line->Positions()) EXPECT_LT(FlatDistance(p, kPadA), 0.5f);
 }
 

@@ -172,6 +172,41 @@ TEST_F(VehicleConditionTest, ServiceStationOfferAndRepairPrice) {
     Ride().HideDemagePanel();
 }
 
+// The repair price hardly moves with the damage: 21 less a twentieth of it.
+TEST_F(VehicleConditionTest, EveryDamageThatGetsTheOfferCostsTwentyCoins) {
+    StartCareerRide(0);
+    for (const float damage : {0.02f, 0.05f, 0.1f, 0.35f, 0.5f, 0.75f, 0.95f, 1.0f}) {
+        SCOPED_TRACE(damage);
+        Ride().DemagePanel->SetActive(false);
+        Ride().repairPrice->text.clear();
+        Ride().CarDamageValue = damage;
+        Ride().CheckRepairStatus();
+        EXPECT_TRUE(Shown(Ride().DemagePanel));
+        EXPECT_EQ(Ride().repairPrice->text, "-20");
+    }
+}
+
+// Paying with exactly the price is enough, and leaves nothing.
+TEST_F(VehicleConditionTest, ExactlyThePriceInCoinsPaysForFuelAndForARepair) {
+    StartCareerRide(11);
+    Fuel() = 0.5f;  // 11 coins
+    Ride().CheckFuleStatus();
+    Ride().FuelFillOnCoins();
+    EXPECT_FALSE(Shown(Ride().StorePanel));
+    EXPECT_FALSE(Shown(Ride().FuelPanel));
+    EXPECT_FLOAT_EQ(Fuel(), 1.0f);
+    EXPECT_EQ(Coins(), 0);
+
+    Store().SetInt("Coins", 20);
+    Ride().CarDamageValue = 0.6f;
+    Ride().CheckRepairStatus();
+    Ride().RepairCarOnCoins();
+    EXPECT_FALSE(Shown(Ride().StorePanel));
+    EXPECT_FALSE(Shown(Ride().DemagePanel));
+    EXPECT_FLOAT_EQ(Ride().CarDamageValue, 0.0f);
+    EXPECT_EQ(Coins(), 0);
+}
+
 TEST_F(VehicleConditionTest, TooFewCoinsForARepairOpensTheStoreAndChangesNothing) {
     StartCareerRide(25);
     Ride().Crashed();  // 15 coins left

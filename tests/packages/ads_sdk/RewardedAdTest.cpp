@@ -169,6 +169,58 @@ TEST_F(RewardedAdTest, ManualOverlayCloseAfterTheCountdownEarns) {
     EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "opening", "earned", "closed"}));
 }
 
+// On a stopped clock a load and a video take exactly their simulated time, not a moment less.
+class RewardedAdTimingTest : public RewardedAdTest {
+protected:
+    void SetUp() override {
+        RewardedAdTest::SetUp();
+        MobileAds::SetStoppedClock(true);
+    }
+    void TearDown() override {
+        // Whatever is still due runs now, so nothing reaches the next test.
+        MobileAds::AdvanceClock(600000);
+        MobileAds::WaitForPendingEvents();
+        MobileAds::SetStoppedClock(false);
+        RewardedAdTest::TearDown();
+    }
+};
+
+TEST_F(RewardedAdTimingTest, ALoadAndAFinishedVideoTakeTheirSimulatedTime) {
+    MobileAds::SetSimulation(
+        AdNetworkSimulation{.loadMilliseconds = 300, .videoMilliseconds = 5000, .playback = RewardedPlayback::Finish});
+    RewardedAd ad("unit");
+    Recorder rec(ad);
+    struct Moment {
+        int advanceMs;  // the SDK's time moved on by this much first
+        bool show;      // then the video is shown
+        std::vector<std::string> events;
+        bool showing;
+        int millisecondsLeft;
+    };
+    const std::vector<Moment> timeline{
+        {0, false, {}, false, 0},
+        {299, false, {}, false, 0},
+        {1, false, {"loaded"}, false, 0},
+        {0, true, {"loaded", "opening"}, true, 5000},
+        {2000, false, {"loaded", "opening"}, true, 3000},
+        {2999, false, {"loaded", "opening"}, true, 1},
+        {1, false, {"loaded", "opening", "earned", "closed"}, false, 0},
+    };
+    ad.LoadAd(AdRequest::Builder().Build());
+    int at = 0;
+    for (const Moment& m : timeline) {
+        MobileAds::AdvanceClock(m.advanceMs);
+        at += m.advanceMs;
+        if (m.show) ad.Show();
+        MobileAds::WaitForPendingEvents();
+        SCOPED_TRACE("at " + std::to_string(at) + " ms");
+        EXPECT_EQ(rec.Events(), m.events);
+        EXPECT_EQ(ad.IsLoaded(), at >= 300);
+        EXPECT_EQ(ad.IsShowing(), m.showing);
+        EXPECT_EQ(ad.MillisecondsLeft(), m.millisecondsLeft);
+    }
+}
+
 TEST_F(RewardedAdTest, SettingsFile) {
     const std::string path = (dataFolder / "ads_sdk.json").string();
     EXPECT_FALSE(MobileAds::LoadSimulationFile(path)) << "no file: the current values stay";
