@@ -102,7 +102,7 @@ public:
 
         std::size_t at = pos_;
         RecordType t = NextNonLibrary(at);
-        if (!IsObjectRecord(t)) Refuse(at, std::string("the root is not an object but a ") + RecordName(ToTag(t)));
+        if (!IsObjectRecord(t)) Refuse(at, std::string("the root is not an object but a record of kind ") + RecordName(ToTag(t)));
         const std::int32_t first = ReadObject(t, Place::Root, 0);
         if (first != rootId)
             Refuse(at, "the first object is " + std::to_string(first) + " but the header names " +
@@ -112,11 +112,11 @@ public:
             at = pos_;
             t = NextNonLibrary(at);
             if (t == RecordType::MessageEnd) break;
-            if (!IsObjectRecord(t)) Refuse(at, std::string("a ") + RecordName(ToTag(t)) + " outside any object");
+            if (!IsObjectRecord(t)) Refuse(at, std::string("a record of kind ") + RecordName(ToTag(t)) + " outside any object");
             ReadObject(t, Place::TopLevel, 0);
         }
         if (pos_ != bytes_.size())
-            Refuse(pos_, std::to_string(bytes_.size() - pos_) + " bytes after the end record");
+            Refuse(pos_, Bytes(bytes_.size() - pos_) + " after the end record");
         if (!pending_.empty())
             Refuse(pos_, "object " + std::to_string(*pending_.begin()) + " is referenced but not in the stream");
         CheckReferences();
@@ -140,9 +140,11 @@ private:
 
     void Need(std::size_t count, const char* what) {
         if (count > Left())
-            Refuse(pos_, std::string("the stream ends inside ") + what + " (" + std::to_string(count) +
-                             " bytes needed, " + std::to_string(Left()) + " left)");
+            Refuse(pos_, std::string("the stream ends at ") + what + " (" + Bytes(count) + " needed, " +
+                             std::to_string(Left()) + " left)");
     }
+
+    static std::string Bytes(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
     std::uint64_t LittleEndian(std::size_t count, const char* what) {
         Need(count, what);
@@ -170,7 +172,7 @@ private:
             if ((b & 0x80u) == 0) break;
         }
         if (length > Left())
-            Refuse(at, "a string of " + std::to_string(length) + " bytes where " + std::to_string(Left()) + " are left");
+            Refuse(at, "the stream ends inside a string of " + Bytes(length) + " (" + std::to_string(Left()) + " left)");
         std::string text(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
         pos_ += length;
         if (!IsUtf8(text)) Refuse(at, "a string that is not UTF-8");
@@ -254,7 +256,8 @@ private:
         const std::int32_t count = I32("a member count");
         if (count < 0) Refuse(at, "a negative member count");
         if (static_cast<std::size_t>(count) > Left() / 2)
-            Refuse(at, std::to_string(count) + " members do not fit in the " + std::to_string(Left()) + " bytes left");
+            Refuse(at, "the stream ends before the " + std::to_string(count) + " members it declares (" + Bytes(Left()) +
+                           " left)");
         layout.memberNames.reserve(static_cast<std::size_t>(count));
         std::set<std::string_view> seen;
         for (std::int32_t i = 0; i < count; ++i) {
@@ -365,7 +368,8 @@ private:
                 if (!IsClassRecord(t) || (!anything && !classMember)) break;
                 return Value::ObjectRef(ReadObject(t, Place::Inline, depth + 1));
         }
-        Refuse(at, std::string("a ") + RecordName(ToTag(t)) + " where " + BinaryTypeName(m.binaryType) + " is declared");
+        Refuse(at, std::string("a record of kind ") + RecordName(ToTag(t)) + " where " + BinaryTypeName(m.binaryType) +
+                      " is declared");
     }
 
     // A reference must land on an object of the kind its member declares.

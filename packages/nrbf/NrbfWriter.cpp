@@ -104,8 +104,10 @@ private:
             I32(model);
         } else {
             if (!layout.system) Library(layout.libraryId);
+            // A member's class names its library too; the format does not ask for that record, so it
+            // is written only when the document has it.
             for (const MemberType& m : layout.memberTypes)
-                if (m.binaryType == BinaryType::Class) Library(m.libraryId);
+                if (m.binaryType == BinaryType::Class && doc_.libraries.contains(m.libraryId)) Library(m.libraryId);
             Tag(layout.system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
             I32(o.id);
             String(layout.name);
