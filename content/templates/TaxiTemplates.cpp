@@ -68,7 +68,9 @@ SceneObject& Wheel(SceneObject& root, const char* name, Vec3 at, float radius, c
     AddPart(wheel, "Hub", CylinderMesh(), l.metal, Vec3(0.0f), {0.1f, 0.09f, 0.1f}, {0, 0, 90});
     AddPart(wheel, "Spokes", BoxMesh(), l.metal, Vec3(0.0f), {0.02f, radius * 1.8f, 0.03f});
     AddPart(wheel, "Spokes2", BoxMesh(), l.metal, Vec3(0.0f), {0.02f, 0.03f, radius * 1.8f});
-    wheel.CreateChild("RimAnchor");  // holds only the rim the vehicle record fits
+    // Holds only the rim the vehicle record fits; the rim models are thinner than this tyre,
+    // so the anchor widens them along the axle to show on both faces.
+    wheel.CreateChild("RimAnchor").transform.SetLocalScale({1.5f, 1.0f, 1.0f});
     return wheel;
 }
 
