@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_DATA ?= $(BUILD)/demo-data
 
-.PHONY: all setup configure build play test bench sanitize release clean
+.PHONY: all setup configure build play test bench sanitize release fuzz-nrbf clean
 
 all: build
 
@@ -42,5 +42,14 @@ release: setup
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS)
 
+# The record reader's libFuzzer target, built with clang in build-fuzz, run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 600
+fuzz-nrbf: setup
+	@CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/corpus-nrbf
+	@build-fuzz/fuzz-nrbf -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/nrbf/nrbf.dict \
+		-artifact_prefix=build-fuzz/ build-fuzz/corpus-nrbf tests/packages/nrbf/records fuzz/nrbf/corpus
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-release
+	rm -rf $(BUILD) build-sanitize build-release build-fuzz

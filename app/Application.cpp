@@ -11,6 +11,7 @@
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
+#include "app/VehicleInfoCommand.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlAudioOutput.h"
@@ -41,6 +42,8 @@ int Application::Run() {
         out_ << "pedicab " << PEDICAB_VERSION << "\n";
         return 0;
     }
+    // A look at a record file needs no runtime, data folder or log.
+    if (options_.vehicleInfo) return PrintVehicleInfo(*options_.vehicleInfo, out_, err_);
 
     const std::filesystem::path dataFolder = engine::DataFolder::Resolve(options_.dataDir);
     engine::Runtime runtime(engine::RuntimeOptions{.seed = options_.seed, .dataFolder = dataFolder});

@@ -17,6 +17,7 @@
 #include "content/traffic/RideTraffic.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavArea.h"
@@ -26,6 +27,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/persistence/DatabaseManager.h"
+#include "game/persistence/VehicleInfoGameplay.h"
 #include "game/ride/DrivingTestGoal.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/MapPositions.h"
@@ -153,6 +155,9 @@ void Shortcuts(game::GamePlayScript& ride, SceneObject& camera, SceneObject& map
                              }});
     keys.bindings.push_back({{"c", "Camera"}, [cam] {
                                  if (cam) cam->NextView();
+                             }});
+    keys.bindings.push_back({{"r"}, [] {
+                                 if (auto* rims = engine::Runtime::Current().FindObjectOfType<game::VehicleInfoGameplay>()) rims->Add();
                              }});
     keys.bindings.push_back({{"m"}, [map] {
                                  if (map) map->SetActive(!map->ActiveSelf());
