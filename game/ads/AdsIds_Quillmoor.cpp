@@ -31,6 +31,15 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+AdsIds_Quillmoor::AdsIds_Quillmoor(AdsIdsDesc desc)
+    : bannerPosition(desc.bannerPosition),
+      bannerSize(desc.bannerSize),
+      adAppId(std::move(desc.adAppId)),
+      adMobBanner(std::move(desc.adMobBanner)),
+      adMobInterstitial(std::move(desc.adMobInterstitial)),
+      adMobRewarded(std::move(desc.adMobRewarded)),
+      videoAdsId(std::move(desc.videoAdsId)) {}
+
 bool AdsIds_Quillmoor::RoutesToVideoAds(const std::string& modelName) {
     const std::string lower = Lower(modelName);
     return lower.find("huawei") != std::string::npos || lower.find("honor") != std::string::npos;

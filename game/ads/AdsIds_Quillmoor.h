@@ -8,11 +8,25 @@
 
 namespace game {
 
+// The build's identifiers and banner placement, as the scene data gives them.
+struct AdsIdsDesc {
+    BannerPosition bannerPosition = BannerPosition::Bottom;
+    BannerSize bannerSize = BannerSize::Banner;
+    std::string adAppId;
+    std::string adMobBanner;
+    std::string adMobInterstitial;
+    std::string adMobRewarded;
+    std::string videoAdsId;
+};
+
 // The advertising configuration of the build and the decisions taken when it is created:
 // which network serves this device, how much memory it has, and the remote settings of the
 // advertising layer. It must be created before the ad facade starts.
 class AdsIds_Quillmoor : public engine::Behaviour {
 public:
+    // Its fields from `desc`, in place before the creation step reads them.
+    explicit AdsIds_Quillmoor(AdsIdsDesc desc = {});
+
     // Scene data: the build's identifiers and banner placement.
     BannerPosition bannerPosition = BannerPosition::Bottom;
     BannerSize bannerSize = BannerSize::Banner;

@@ -30,12 +30,15 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
 
 // A control of the advert on screen; the handle is taken when pressed, so an advert that has
 // just ended is left alone.
+// `offset` is from the screen's top-right corner.
 template <typename Ad>
-engine::SceneObject& Control(engine::SceneObject& parent, std::string name, std::string label, engine::Vec2 anchor,
+engine::SceneObject& Control(engine::SceneObject& parent, std::string name, std::string label, engine::Vec2 offset,
                              void (Ad::*press)()) {
     engine::SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddComponent<engine::RectTransform>().Place(anchor, {220.0f, 70.0f});
-    o.AddComponent<engine::Image>().color = {0.25f, 0.25f, 0.28f, 1.0f};
+    o.AddComponent<engine::RectTransform>().Place({1.0f, 1.0f}, {220.0f, 70.0f}, offset);
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = {0.25f, 0.25f, 0.28f, 1.0f};
+    image.cornerRadius = 12.0f;
     o.AddComponent<engine::Button>().onClick.AddListener([press] {
         if (std::unique_ptr<Ad> ad = Ad::ShowingNow()) ((*ad).*press)();
     });
@@ -79,13 +82,21 @@ void AdOverlay::Build() {
     screen.AddComponent<engine::RectTransform>().StretchToParent();
     // Opaque enough to read as an advert, and it takes every touch meant for the game.
     screen.AddComponent<engine::Image>().color = {0.03f, 0.03f, 0.05f, 0.96f};
-    Label(screen, "Title", "Advertisement", 64, {0.5f, 0.7f}, {900.0f, 90.0f});
-    body_ = Label(screen, "Body", kVideoBody, 32, {0.5f, 0.58f}, {900.0f, 60.0f});
-    countdown_ = Label(screen, "Countdown", CountdownText(0), 40, {0.5f, 0.45f}, {600.0f, 60.0f});
-    skip_ = Control(screen, "Skip", "Skip", {0.88f, 0.9f}, &RewardedAd::Skip);
-    close_ = Control(screen, "Close", "Close", {0.88f, 0.9f}, &RewardedAd::Close);
+    // The advert's own card, under its texts.
+    engine::SceneObject& card = screen.CreateChild("Card");
+    card.AddComponent<engine::RectTransform>().Place({0.5f, 0.54f}, {900.0f, 320.0f});
+    auto& cardImage = card.AddComponent<engine::Image>();
+    cardImage.color = {0.13f, 0.15f, 0.21f, 1.0f};
+    cardImage.cornerRadius = 24.0f;
+    cardImage.raycastTarget = false;
+    Label(screen, "Title", "Advertisement", 60, {0.5f, 0.66f}, {860.0f, 84.0f}).bold = true;
+    body_ = Label(screen, "Body", kVideoBody, 32, {0.5f, 0.555f}, {860.0f, 60.0f});
+    countdown_ = Label(screen, "Countdown", CountdownText(0), 40, {0.5f, 0.44f}, {600.0f, 60.0f});
+    countdown_->color = {0.98f, 0.75f, 0.2f, 1.0f};
+    skip_ = Control(screen, "Skip", "Skip", {-150.0f, -60.0f}, &RewardedAd::Skip);
+    close_ = Control(screen, "Close", "Close", {-150.0f, -60.0f}, &RewardedAd::Close);
     // An interstitial's own close: it is there from the start, nothing is earned by waiting.
-    closeInterstitial_ = Control(screen, "CloseAdvert", "Close", {0.88f, 0.9f}, &InterstitialAd::Close);
+    closeInterstitial_ = Control(screen, "CloseAdvert", "Close", {-150.0f, -60.0f}, &InterstitialAd::Close);
     screen.SetActive(false);
     screen_ = screen;
 }

@@ -68,11 +68,13 @@ void VideoAds::Initialize(std::string_view gameId, bool testMode) {
         return;
     }
     State& s = S();
+    EnsureOverlay();
+    // As a real SDK does, a second initialisation changes nothing.
+    if (s.initialized) return;
     s.initialized = true;
     s.gameId = std::string(gameId);
     s.testMode = testMode;
     s.readyAt = s.clock + s.simulation.readyMilliseconds / 1000.0;
-    EnsureOverlay();
 }
 
 bool VideoAds::IsInitialized() { return S().initialized; }

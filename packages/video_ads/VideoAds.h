@@ -41,8 +41,8 @@ public:
     static constexpr const char* kDefaultPlacement = "video";
     static constexpr int kMaxMilliseconds = 10 * 60 * 1000;
 
-    // Starts the network for `gameId`; an empty id writes one log line and it stays off.
-    // Makes its overlay (kept across scene loads) when a runtime is running.
+    // Starts the network for `gameId`; an empty id writes one log line and it stays off, and a
+    // second call changes nothing. Makes its overlay (kept across scene loads) when a runtime runs.
     static void Initialize(std::string_view gameId, bool testMode);
     static bool IsInitialized();
     static const std::string& GameId();

@@ -51,9 +51,10 @@ engine::Text& Label(SceneObject& parent, std::string name, std::string text, int
     return t;
 }
 
-SceneObject& Control(SceneObject& parent, std::string name, std::string label, Vec2 anchor, void (*press)()) {
+// A control in the top-right corner.
+SceneObject& Control(SceneObject& parent, std::string name, std::string label, void (*press)()) {
     SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddComponent<engine::RectTransform>().Place(anchor, {200.0f, 64.0f});
+    o.AddComponent<engine::RectTransform>().Place({1.0f, 1.0f}, {200.0f, 64.0f}, {-136.0f, -56.0f});
     auto& image = o.AddComponent<engine::Image>();
     image.color = kControl;
     image.cornerRadius = 32.0f;
@@ -94,10 +95,11 @@ void VideoAdsOverlay::Build() {
     screen.AddComponent<engine::Image>().color = kFrame;
 
     // The video's frame: a stage with the sponsor's card on it.
-    SceneObject& stage = Box(screen, "Stage", {0.5f, 0.55f}, {960.0f, 440.0f}, kStage, 24.0f);
-    Box(stage, "Play", {0.5f, 0.62f}, {120.0f, 120.0f}, kAccent, 60.0f);
-    Label(stage, "Title", "Ride further with Pedal Pro", 48, {0.5f, 0.34f}, {900.0f, 64.0f}).bold = true;
-    Label(stage, "Line", "Sponsored video", 28, {0.5f, 0.2f}, {900.0f, 40.0f}, kDim);
+    SceneObject& stage = Box(screen, "Stage", {0.5f, 0.53f}, {960.0f, 360.0f}, kStage, 24.0f);
+    SceneObject& play = Box(stage, "Play", {0.5f, 0.66f}, {110.0f, 110.0f}, kAccent, 55.0f);
+    Label(play, "Mark", "\u25B6", 54, {0.54f, 0.5f}, {110.0f, 110.0f}, kStage);
+    Label(stage, "Title", "Ride further with Pedal Pro", 48, {0.5f, 0.32f}, {900.0f, 64.0f}).bold = true;
+    Label(stage, "Line", "Sponsored video", 28, {0.5f, 0.16f}, {900.0f, 40.0f}, kDim);
 
     // What has played, and what is left.
     Box(screen, "Track", {0.5f, 0.14f}, {960.0f, 12.0f}, kControl, 6.0f);
@@ -113,9 +115,11 @@ void VideoAdsOverlay::Build() {
     SceneObject& safe = screen.CreateChild("Controls");
     safe.AddComponent<engine::RectTransform>().StretchToParent();
     safe.AddComponent<engine::SafeAreaFitter>();
-    Label(safe, "Badge", "Ad", 26, {0.06f, 0.92f}, {80.0f, 40.0f}, kAccent);
-    skip_ = Control(safe, "Skip", "Skip video", {0.88f, 0.92f}, &VideoAds::Skip);
-    close_ = Control(safe, "Close", "Close", {0.88f, 0.92f}, &VideoAds::Close);
+    SceneObject& badge = Box(safe, "Badge", {0.0f, 1.0f}, {64.0f, 36.0f}, kAccent, 8.0f);
+    badge.GetComponent<engine::RectTransform>()->Place({0.0f, 1.0f}, {64.0f, 36.0f}, {72.0f, -56.0f});
+    Label(badge, "Text", "Ad", 24, Vec2(0.5f), {64.0f, 36.0f}, kFrame).bold = true;
+    skip_ = Control(safe, "Skip", "Skip video", &VideoAds::Skip);
+    close_ = Control(safe, "Close", "Close", &VideoAds::Close);
     screen.SetActive(false);
     screen_ = screen;
 }
