@@ -53,6 +53,7 @@ engine::SceneObject& BuildRideUi(game::GamePlayScript& ride, game::TimerScript& 
     ride._canvas = canvas.GetComponent<engine::Canvas>();
     ride_ui_detail::Build b{ride, timer, links, canvas};
     ride_ui_detail::BuildHud(b);
+    ride_ui_detail::BuildAdPanels(b);
     ride_ui_detail::BuildScreens(b);
     return canvas;
 }

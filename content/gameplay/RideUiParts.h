@@ -56,6 +56,8 @@ struct Build {
 
 // The head-up display and the on-screen ride buttons.
 void BuildHud(Build& b);
+// The free ride's advert break (a countdown card, then the advert); under the screens.
+void BuildAdPanels(Build& b);
 // The ride's screens and panels.
 void BuildScreens(Build& b);
 // The missions' and driving tests' progress line and passed panel, and the texts they write on
