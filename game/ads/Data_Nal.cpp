@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/StoreScript.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/frontend/WatchVideoStore.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
 
@@ -48,14 +50,20 @@ void Data_Nal::RewardedAdWatched() {
         case 5:
             if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->DoubleReward();
             break;
+        case 6:
+            if (auto* store = Target(StoreScript::instance, "StoreScript")) store->WatchStatus();
+            break;
         case 7:
             if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(500);
             break;
         case 9:
             if (auto* menu = Target(MainMenu::instance, "MainMenu")) menu->DoubleDailyReward();
             break;
+        case 12:
+            if (auto* store = Target(WatchVideoStore::_instance, "WatchVideoStore")) store->WatchVideoCompleted();
+            break;
         default:
-            // Kinds 6, 8 and 10 belong to screens not built yet; anything else pays nothing.
+            // Kinds 8 and 10 belong to screens not built yet; anything else pays nothing.
             break;
     }
 }
