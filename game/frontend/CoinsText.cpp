@@ -45,6 +45,8 @@ engine::Routine CoinsText::CountUp() {
         text->text = std::to_string(value);
         value += kStep;
     }
+    // The last step shown stays up for a step of its own before the value replaces it.
+    if (temp > 0) co_await engine::WaitSeconds(kStepSeconds);
     if (text) text->text = std::to_string(temp);
 }
 
