@@ -4,7 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ride/CoinsText.h"
+#include "game/frontend/CoinsText.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/TimerScript.h"
 #include "packages/bike_physics/BicycleCamera.h"

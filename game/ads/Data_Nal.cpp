@@ -5,7 +5,9 @@
 #include "game/ads/RewardKind.h"
 #include "game/ads/StuntVideoRewards.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/StoreScript.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/frontend/WatchVideoStore.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
 
@@ -50,6 +52,9 @@ void Data_Nal::RewardedAdWatched() {
         case ToAdType(RewardKind::RideBonus):
             if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->DoubleReward();
             break;
+        case ToAdType(RewardKind::StoreRow):
+            if (auto* store = Target(StoreScript::instance, "StoreScript")) store->WatchStatus();
+            break;
         case ToAdType(RewardKind::Coins500):
             if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(500);
             break;
@@ -63,8 +68,11 @@ void Data_Nal::RewardedAdWatched() {
         case ToAdType(RewardKind::StuntCashDouble):
             if (auto* stunt = Target(StuntVideoRewards::instance, "GameManagerScript")) stunt->DoubleCashReward();
             break;
+        case ToAdType(RewardKind::WatchVideoStore):
+            if (auto* store = Target(WatchVideoStore::_instance, "WatchVideoStore")) store->WatchVideoCompleted();
+            break;
         default:
-            // Kinds 6 and 12 belong to the stores; anything else, 0 and 11 included, pays nothing.
+            // Anything else, 0 and 11 included, pays nothing.
             break;
     }
 }
