@@ -78,9 +78,10 @@ float Convex(Vec2 p, const std::vector<Vec2>& v) {
     }
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Vec2 a = v[i], b = v[(i + 1) % v.size()];
+        // The edge's normal pointing out of the shape: to its right when the corners turn clockwise on screen.
         Vec2 n = glm::normalize(Vec2(b.y - a.y, a.x - b.x));
         if (sign < 0.0f) n = -n;
-        outside = std::max(outside, glm::dot(p - a, -n));
+        outside = std::max(outside, glm::dot(p - a, n));
     }
     return outside;
 }

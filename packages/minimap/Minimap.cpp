@@ -82,7 +82,7 @@ float Minimap::BlipAngle(const engine::SceneObject& object) {
     return -glm::degrees(std::atan2(forward.x, forward.z));
 }
 
-void Minimap::LateUpdate() {
+void Minimap::Refresh() {
     std::erase_if(blips_, [](const Blip& b) { return !b.blip; });
     for (Blip& b : blips_) {
         const bool shown = b.tracked && b.tracked->ActiveInHierarchy();

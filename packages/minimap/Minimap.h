@@ -47,6 +47,9 @@ public:
     // `worldMax` (x, z in metres) at the view's scale and place.
     void SetMapPicture(engine::RectTransform& picture, engine::Vec2 worldMin, engine::Vec2 worldMax);
 
+    // Places every blip and the picture now; every frame does after the updates.
+    void Refresh();
+
     // Where a world point lies on the panel: pixels from its centre, pinned to its edge.
     engine::Vec2 ToPanel(engine::Vec3 world) const;
     // Panel pixels a metre of ground takes.
@@ -58,7 +61,7 @@ public:
 
 protected:
     void OnCreate() override;
-    void LateUpdate() override;
+    void LateUpdate() override { Refresh(); }
 
 private:
     struct Blip {
