@@ -209,7 +209,7 @@ void BuildHud(Build& b) {
     horn.GetComponent<engine::RectTransform>()->anchoredPosition = {-390.0f, 40.0f};
 
     auto corner = [&](const char* name, const char* label, float x, std::function<void()> call) {
-        SceneObject& o = Action(buttons, name, label, {1.0f, 1.0f}, {96.0f, 56.0f}, std::move(call), kCalm);
+        SceneObject& o = Action(buttons, name, label, {1.0f, 1.0f}, {96.0f, 64.0f}, std::move(call), kCalm);
         o.transform.Find("Label")->Object().GetComponent<engine::Text>()->fontSize = 22;
         o.GetComponent<engine::RectTransform>()->anchoredPosition = {x, -kMargin};
     };

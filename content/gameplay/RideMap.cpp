@@ -206,7 +206,7 @@ SceneObject& BuildRideMinimap(const RideMapLinks& links, SceneObject& hud) {
                                         if (mapView) mapView->SetActive(true);
                                     },
                                     kHud);
-    panel.GetComponent<engine::RectTransform>()->anchoredPosition = {-ui::kMargin, -ui::kMargin - 68.0f};
+    panel.GetComponent<engine::RectTransform>()->anchoredPosition = {-ui::kMargin, -ui::kMargin - 76.0f};
     // The view inside the frame clips the streets and the marks to its square.
     SceneObject& view = panel.CreateChild("View");
     auto& viewRect = view.AddComponent<engine::RectTransform>();
@@ -240,7 +240,7 @@ void BuildRideMapOverlay(const RideMapLinks& links) {
     SceneObject& hint = ui::Box(safe, "HintBox", {0.5f, 1.0f}, {600.0f, 52.0f}, kHud, {0.0f, -ui::kMargin}, 26.0f);
     ui::Label(hint, "Hint", "Tap a service station for the way there", 24, Vec2(0.5f), {580.0f, 48.0f}).bold = true;
     const engine::Ref<SceneObject> mapView = links.mapView;
-    ui::Action(safe, "CloseMap", "Close", {1.0f, 1.0f}, {140.0f, 60.0f},
+    ui::Action(safe, "CloseMap", "Close", {1.0f, 1.0f}, {140.0f, 64.0f},
                [mapView] {
                    if (mapView) mapView->SetActive(false);
                },
