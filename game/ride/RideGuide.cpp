@@ -39,7 +39,7 @@ engine::SceneObject* RouteTarget() {
 
 const char* RideGuide::ObjectiveFor(Stage stage) {
     switch (stage) {
-        case Stage::Explore: return "Free ride: open the map for the way to a station";
+        case Stage::Explore: return "Free ride: find a station on the map";
         case Stage::FindCustomer: return "Find a customer";
         case Stage::Boarding: return "The customer is getting in";
         case Stage::Deliver: return "Take the customer to the destination";
