@@ -112,12 +112,15 @@ engine::SceneObject& BuildRideUi(game::GamePlayScript& ride, game::TimerScript& 
     ride_ui_detail::Build b{ride, timer, links, canvas};
     ride_ui_detail::BuildHud(b);
     ride_ui_detail::BuildScreens(b);
-    // Every screen and overlay is a dialog of the stack; the head-up display and buttons under them are not.
+    // Every card is a dialog of the stack. The head-up display and the buttons are not, nor are
+    // the loading overlays of the way in and out: they go by themselves, on game time, and a card
+    // under one (the pause card) must not wait for them.
     auto& stack = canvas.AddComponent<engine::DialogStack>();
     const std::vector<engine::Transform*> children = canvas.transform.Children();
     for (engine::Transform* child : children) {
         const std::string& name = child->Object().Name();
-        if (name == "Hud" || name == "GPButtons" || name == "KitButtons" || name == "StatusText" || name == "NextButton")
+        if (name == "Hud" || name == "GPButtons" || name == "KitButtons" || name == "StatusText" || name == "NextButton" ||
+            name == "Loading" || name == "LoadingAtStart")
             continue;
         stack.Add(child->Object());
     }

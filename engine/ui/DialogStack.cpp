@@ -1,5 +1,7 @@
 #include "engine/ui/DialogStack.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -45,8 +47,17 @@ void DialogStack::Refresh(const SceneObject* leaving) {
     }
 }
 
+void DialogStack::Raise(SceneObject& dialog) {
+    int top = -1;
+    for (const Entry& e : dialogs_)
+        if (e.dialog && e.dialog.Get() != &dialog && e.dialog->ActiveSelf()) top = std::max(top, e.dialog->transform.SiblingIndex());
+    // Taken out first, the one on top moves down a place: putting it at that index lands it just above.
+    if (top > dialog.transform.SiblingIndex()) dialog.transform.SetSiblingIndex(top);
+    Refresh();
+}
+
 void DialogStackMember::OnEnable() {
-    if (stack) stack->Refresh();
+    if (stack) stack->Raise(Object());
 }
 
 void DialogStackMember::OnDisable() {
