@@ -53,7 +53,7 @@ void Put(PreferenceStore& store, const std::string& key, const Value& value) {
 
 // Polls `done` until it holds or a generous deadline passes; no claim about speed.
 bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;  // generous: a loaded machine can hold up fsync for seconds
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(20ms);
