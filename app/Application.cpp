@@ -11,6 +11,7 @@
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
+#include "app/WorldHash.h"
 #include "app/VehicleInfoCommand.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
@@ -130,7 +131,8 @@ int Application::Run() {
     if (recorder) {
         recorder->Stop();
         if (recorder->Run().Save(*options_.record)) {
-            out_ << "record: " << recorder->FrameCount() << " frames into " << options_.record->string() << "\n";
+            out_ << "record: " << recorder->FrameCount() << " frames into " << options_.record->string() << ", world "
+                 << WorldHashText(runtime) << "\n";
         } else {
             err_ << "pedicab: could not write the recording " << *options_.record << "\n";
             if (status == 0) status = 1;
@@ -170,7 +172,7 @@ int Application::RunReplay(engine::InputPlayer& player) {
         }
     }
     out_ << "replay: " << player.FramesPlayed() << " of " << player.Run().frames.size() << " frames, "
-         << runtime.clock.time - startTime << " s of game time\n";
+         << runtime.clock.time - startTime << " s of game time, world " << WorldHashText(runtime) << "\n";
     return 0;
 }
 
