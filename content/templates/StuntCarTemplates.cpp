@@ -1,5 +1,6 @@
 #include "content/templates/StuntCarTemplates.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -82,7 +83,25 @@ struct Shell {
     float cabinRear = -1.2f;
     float roof = 1.2f;
     float cabinInset = 0.14f;  // the cabin is this much narrower each side
+    float screenRake = 0.9f;   // the windscreen's run back per metre of its height
+    float rearRake = 0.6f;     // the rear screen's run forward per metre of its height
 };
+
+// A panel whose outer face runs between two (z, y) points of the car's side view, `width`
+// across at `x`, `thickness` deep inward; raised by `lift` off that face.
+void Raked(SceneObject& body, const char* name, const engine::MaterialRef& material, engine::Vec2 low, engine::Vec2 high,
+           float width, float thickness, float x = 0.0f, float lift = 0.0f) {
+    // Ordered front to back so that +Z of the panel points forward.
+    const engine::Vec2 from = low.x < high.x ? low : high;
+    const engine::Vec2 to = low.x < high.x ? high : low;
+    const float dz = to.x - from.x;
+    const float dy = to.y - from.y;
+    const float pitch = std::atan2(dy, dz);
+    const Vec3 normal(0.0f, std::cos(pitch), -std::sin(pitch));
+    const Vec3 middle(x, (from.y + to.y) * 0.5f, (from.x + to.x) * 0.5f);
+    AddPart(body, name, BoxMesh(), material, middle - normal * (thickness * 0.5f - lift),
+            {width, thickness, std::sqrt(dz * dz + dy * dy)}, {-glm::degrees(pitch), 0.0f, 0.0f});
+}
 
 void ClosedBody(SceneObject& body, const StuntCarModel& m, const CarLook& l, const Shell& s) {
     const StuntCarDesc& d = m.car;
@@ -109,17 +128,23 @@ void ClosedBody(SceneObject& body, const StuntCarModel& m, const CarLook& l, con
         AddPart(body, "Skirt", BoxMesh(), l.trim, {side * (half + 0.005f), s.sill + 0.05f, betweenZ},
                 {0.03f, 0.1f, between});
     }
-    // The cabin: pillars of paint round dark glass, and a painted roof.
-    const float cabinLen = s.cabinFront - s.cabinRear;
-    const float cabinZ = (s.cabinFront + s.cabinRear) * 0.5f;
+    // The cabin: dark glass under a painted roof, the screens raked, framed by painted pillars.
     const float cabinW = s.width - 2.0f * s.cabinInset;
     const float cabinH = s.roof - s.belt;
-    AddPart(body, "Cabin", BoxMesh(), l.glass, {0.0f, s.belt + cabinH * 0.5f, cabinZ}, {cabinW, cabinH, cabinLen});
-    AddPart(body, "Roof", BoxMesh(), l.paint, {0.0f, s.roof, cabinZ - 0.05f}, {cabinW + 0.02f, 0.07f, cabinLen - 0.3f});
-    for (float side : {-1.0f, 1.0f})
-        for (float z : {s.cabinFront - 0.05f, s.cabinRear + 0.05f})
-            AddPart(body, "Pillar", BoxMesh(), l.paint, {side * (cabinW * 0.5f - 0.03f), s.belt + cabinH * 0.5f, z},
-                    {0.08f, cabinH, 0.1f});
+    const float front = s.cabinFront - cabinH * s.screenRake;
+    const float back = s.cabinRear + cabinH * s.rearRake;
+    AddPart(body, "Glass", BoxMesh(), l.glass, {0.0f, s.belt + cabinH * 0.5f, (front + back) * 0.5f},
+            {cabinW, cabinH, front - back});
+    Raked(body, "Windscreen", l.glass, {s.cabinFront, s.belt}, {front, s.roof}, cabinW, 0.5f);
+    Raked(body, "RearScreen", l.glass, {s.cabinRear, s.belt}, {back, s.roof}, cabinW, 0.5f);
+    AddPart(body, "Roof", BoxMesh(), l.paint, {0.0f, s.roof + 0.03f, (front + back) * 0.5f}, {cabinW + 0.04f, 0.07f, front - back + 0.06f});
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * (cabinW * 0.5f - 0.02f);
+        Raked(body, "APillar", l.paint, {s.cabinFront, s.belt}, {front, s.roof}, 0.08f, 0.08f, x, 0.01f);
+        Raked(body, "CPillar", l.paint, {s.cabinRear, s.belt}, {back, s.roof}, 0.14f, 0.08f, x, 0.01f);
+        AddPart(body, "BPillar", BoxMesh(), l.paint, {x + side * 0.01f, s.belt + cabinH * 0.5f, (front + back) * 0.5f - 0.1f},
+                {0.06f, cabinH, 0.1f});
+    }
     // Bumpers.
     AddPart(body, "BumperFront", BoxMesh(), l.trim, {0.0f, s.sill + 0.12f, s.front + 0.04f}, {s.width + 0.02f, 0.16f, 0.12f});
     AddPart(body, "BumperRear", BoxMesh(), l.trim, {0.0f, s.sill + 0.12f, -s.rear - 0.04f}, {s.width + 0.02f, 0.16f, 0.12f});
@@ -131,8 +156,11 @@ void Stripes(SceneObject& body, const CarLook& l, const Shell& s) {
     for (float x : {-0.18f, 0.18f}) {
         AddPart(body, "StripeHood", BoxMesh(), l.accent, {x, s.belt + 0.006f, (s.front + s.cabinFront) * 0.5f},
                 {0.2f, 0.012f, s.front - s.cabinFront}, Vec3(0.0f), false);
-        AddPart(body, "StripeRoof", BoxMesh(), l.accent, {x, s.roof + 0.04f, (s.cabinFront + s.cabinRear) * 0.5f - 0.05f},
-                {0.2f, 0.012f, s.cabinFront - s.cabinRear - 0.3f}, Vec3(0.0f), false);
+        const float h = s.roof - s.belt;
+        const float front = s.cabinFront - h * s.screenRake;
+        const float back = s.cabinRear + h * s.rearRake;
+        AddPart(body, "StripeRoof", BoxMesh(), l.accent, {x, s.roof + 0.07f, (front + back) * 0.5f},
+                {0.2f, 0.012f, front - back + 0.04f}, Vec3(0.0f), false);
         AddPart(body, "StripeTail", BoxMesh(), l.accent, {x, s.belt + 0.006f, (s.cabinRear - s.rear) * 0.5f},
                 {0.2f, 0.012f, s.rear + s.cabinRear}, Vec3(0.0f), false);
     }
@@ -147,7 +175,7 @@ void Wing(SceneObject& body, const CarLook& l, float z, float y, float width, fl
         AddPart(body, "WingPlate", BoxMesh(), l.trim, {x, y + 0.04f, z}, {0.03f, 0.2f, chord + 0.08f});
 }
 
-// A driver in a helmet, seen through the glass or the open frame.
+// A driver in a helmet, seen in the open frame.
 void Driver(SceneObject& body, const CarLook& l, Vec3 seat) {
     AddPart(body, "DriverBody", BoxMesh(), l.trim, seat + Vec3(0.0f, 0.25f, 0.0f), {0.44f, 0.5f, 0.3f});
     AddPart(body, "Helmet", SphereMesh(), l.helmet, seat + Vec3(0.0f, 0.66f, 0.02f), {0.3f, 0.3f, 0.32f});
@@ -233,7 +261,8 @@ void BuildBody(SceneObject& root, const StuntCarModel& m, const CarLook& l) {
     switch (m.style) {
         case StuntCarStyle::Buggy: BuggyBody(body, m, l); break;
         case StuntCarStyle::Muscle: {
-            const Shell s{.front = 2.35f, .rear = 2.2f, .cabinFront = 0.4f, .cabinRear = -1.1f, .roof = 1.2f};
+            const Shell s{.front = 2.35f, .rear = 2.2f, .cabinFront = 0.8f, .cabinRear = -1.45f, .roof = 1.2f,
+                          .rearRake = 1.1f};
             ClosedBody(body, m, l, s);
             Stripes(body, l, s);
             AddPart(body, "Scoop", BoxMesh(), l.trim, {0.0f, s.belt + 0.07f, 1.3f}, {0.5f, 0.14f, 0.7f});
@@ -241,12 +270,11 @@ void BuildBody(SceneObject& root, const StuntCarModel& m, const CarLook& l) {
             for (float x : {-0.45f, 0.45f})
                 AddPart(body, "Exhaust", CylinderMesh(), l.chrome, {x, s.sill + 0.08f, -s.rear - 0.08f}, {0.12f, 0.24f, 0.12f},
                         {90, 0, 0});
-            Driver(body, l, {-0.35f, s.belt - 0.5f, -0.35f});
             break;
         }
         case StuntCarStyle::Rally: {
-            const Shell s{.width = 1.8f, .front = 2.05f, .rear = 1.85f, .cabinFront = 0.75f, .cabinRear = -1.6f,
-                          .roof = 1.4f, .cabinInset = 0.1f};
+            const Shell s{.width = 1.8f, .front = 2.05f, .rear = 1.85f, .cabinFront = 0.95f, .cabinRear = -1.6f,
+                          .roof = 1.4f, .cabinInset = 0.1f, .screenRake = 0.65f, .rearRake = 0.15f};
             ClosedBody(body, m, l, s);
             Wing(body, l, -1.6f, s.roof + 0.12f, 1.5f, 0.36f);
             // Door roundels and a light pod on the bonnet.
@@ -260,13 +288,12 @@ void BuildBody(SceneObject& root, const StuntCarModel& m, const CarLook& l) {
             for (float x : {-0.42f, -0.14f, 0.14f, 0.42f})
                 AddPart(body, "PodLamp", SphereMesh(), l.lamp, {x, s.belt + 0.09f, 1.82f}, {0.2f, 0.2f, 0.08f}, Vec3(0.0f), false);
             AddPart(body, "RoofVent", BoxMesh(), l.accent, {0.0f, s.roof + 0.07f, 0.2f}, {0.4f, 0.08f, 0.3f});
-            Driver(body, l, {-0.35f, s.belt - 0.45f, -0.2f});
             break;
         }
         case StuntCarStyle::Monster: MonsterBody(body, m, l); break;
         case StuntCarStyle::Hyper: {
-            const Shell s{.width = 1.94f, .sill = 0.1f, .belt = 0.58f, .front = 2.3f, .rear = 2.15f, .cabinFront = 0.5f,
-                          .cabinRear = -0.9f, .roof = 0.98f, .cabinInset = 0.24f};
+            const Shell s{.width = 1.94f, .sill = 0.1f, .belt = 0.58f, .front = 2.3f, .rear = 2.15f, .cabinFront = 1.0f,
+                          .cabinRear = -1.0f, .roof = 0.98f, .cabinInset = 0.24f, .screenRake = 1.5f, .rearRake = 1.1f};
             ClosedBody(body, m, l, s);
             Wing(body, l, -1.85f, 1.12f, 1.9f, 0.42f);
             AddPart(body, "Splitter", BoxMesh(), l.trim, {0.0f, s.sill, s.front + 0.05f}, {1.9f, 0.04f, 0.3f});
@@ -275,7 +302,6 @@ void BuildBody(SceneObject& root, const StuntCarModel& m, const CarLook& l) {
                 AddPart(body, "Intake", BoxMesh(), l.trim, {side * 0.975f, 0.4f, -0.55f}, {0.02f, 0.22f, 0.7f}, Vec3(0.0f), false);
             AddPart(body, "Stripe", BoxMesh(), l.accent, {0.0f, s.belt + 0.006f, 1.4f}, {0.3f, 0.012f, 1.8f}, Vec3(0.0f), false);
             AddPart(body, "EngineCover", BoxMesh(), l.glass, {0.0f, s.belt + 0.12f, -1.4f}, {1.0f, 0.2f, 0.9f});
-            Driver(body, l, {-0.3f, s.belt - 0.55f, -0.2f});
             break;
         }
     }

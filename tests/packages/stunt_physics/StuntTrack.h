@@ -11,7 +11,9 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "packages/stunt_physics/StuntCarController.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -35,7 +37,9 @@ inline constexpr float kPitFloor = -30.0f;
 // A solid slab whose top face runs from (z0, y0) to (z1, y1), `width` wide, one metre thick.
 // It is a triangle mesh: a wheel's ray against a box collider comes back off at the box's
 // rounded edges and far from the centre of a huge one, and a fast car feels that as a kick.
-inline engine::SceneObject& Slab(const std::string& name, float z0, float y0, float z1, float y1, float width) {
+// With a material it is also drawn.
+inline engine::SceneObject& Slab(const std::string& name, float z0, float y0, float z1, float y1, float width,
+                                 const engine::MaterialRef& look = {}) {
     const float run = z1 - z0;
     const float rise = y1 - y0;
     const float length = std::sqrt(run * run + rise * rise);
@@ -46,19 +50,27 @@ inline engine::SceneObject& Slab(const std::string& name, float z0, float y0, fl
     slab.transform.SetPosition(topCentre - normal * 0.5f);
     // A turn about +X by a negative angle lifts +Z.
     slab.transform.SetRotation(engine::EulerDegrees(-glm::degrees(pitch), 0.0f, 0.0f));
-    slab.AddComponent<engine::MeshCollider>(engine::MeshColliderDesc{.mesh = engine::Mesh::Box({width, 1.0f, length})});
+    const engine::MeshRef mesh = engine::Mesh::Box({width, 1.0f, length});
+    slab.AddComponent<engine::MeshCollider>(engine::MeshColliderDesc{.mesh = mesh});
+    if (look) {
+        slab.AddComponent<engine::MeshFilter>(mesh);
+        slab.AddComponent<engine::Renderer>(engine::RendererDesc{.material = look, .castShadows = false});
+    }
     return slab;
 }
 
-inline void BuildFlatGround() { Slab("Ground", -1000.0f, 0.0f, 1000.0f, 0.0f, 2000.0f); }
+inline void BuildFlatGround(const engine::MaterialRef& look = {}) {
+    Slab("Ground", -1000.0f, 0.0f, 1000.0f, 0.0f, 2000.0f, look);
+}
 
-inline void BuildJumpTrack() {
+// With materials, the road and the ramps are drawn in one and the pit's floor in the other.
+inline void BuildJumpTrack(const engine::MaterialRef& road = {}, const engine::MaterialRef& pit = {}) {
     using namespace track;
-    Slab("RunUp", -40.0f, 0.0f, kRampStart, 0.0f, 20.0f);
-    Slab("Ramp", kRampStart, 0.0f, kLip, kLipHeight, 8.0f);
-    Slab("Landing", kLandingStart, kLandingHeight, kLandingEnd, 0.0f, 14.0f);
-    Slab("Deck", kLandingEnd, 0.0f, 600.0f, 0.0f, 20.0f);
-    Slab("PitFloor", -50.0f, kPitFloor, 650.0f, kPitFloor, 80.0f);
+    Slab("RunUp", -40.0f, 0.0f, kRampStart, 0.0f, 20.0f, road);
+    Slab("Ramp", kRampStart, 0.0f, kLip, kLipHeight, 8.0f, road);
+    Slab("Landing", kLandingStart, kLandingHeight, kLandingEnd, 0.0f, 14.0f, road);
+    Slab("Deck", kLandingEnd, 0.0f, 600.0f, 0.0f, 20.0f, road);
+    Slab("PitFloor", -50.0f, kPitFloor, 650.0f, kPitFloor, 80.0f, pit);
 }
 
 // What a jump over the track looked like.
