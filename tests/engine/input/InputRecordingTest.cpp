@@ -103,6 +103,29 @@ TEST(InputRecorderTest, APlayedRecordingReadsFrameForFrameAsTheLiveInputDid) {
     EXPECT_TRUE(replayed.GetKeyDown("w"));
 }
 
+TEST(InputStateTest, ARestoredStateGoesOnIntoTheNextFrameAsTheCapturedOneDoes) {
+    // Captured after every frame of the session, put into a fresh input, and both taken one
+    // frame further with nothing new: what carries over (a tap that ends next frame, keys that
+    // stop being "down", the mouse's last place) carries over the same.
+    Input live;
+    for (const Events& events : Session()) {
+        live.BeginFrame();
+        events(live);
+        live.Update(kFrame);
+        Input copy;
+        copy.Restore(live.Capture());
+        EXPECT_TRUE(copy.Capture() == live.Capture());
+        Input next = live;
+        next.BeginFrame();
+        next.MouseMove({700.0f, 100.0f});
+        next.Update(kFrame);
+        copy.BeginFrame();
+        copy.MouseMove({700.0f, 100.0f});
+        copy.Update(kFrame);
+        EXPECT_EQ(Reading(copy), Reading(next));
+    }
+}
+
 InputRecording RecordSession(std::uint64_t seed = 7) {
     Input live;
     InputRecorder recorder(live, seed, "StuntTrack");
