@@ -238,6 +238,29 @@ TEST_F(StuntCarJump, FlatOutOverTheRampItClearsTheGapAndLandsOnItsWheels) {
     EXPECT_NEAR(r.end.x, 0.0f, 2.0f);
 }
 
+TEST_F(StuntCarJump, PutBackOnTheTrackAfterAFallItLandsOnItsWheelsAndDrivesOn) {
+    car->throttleInput = 0.35f;
+    RunSeconds(16.0f);
+    ASSERT_LT(Position().y, track::kPitFloor + 5.0f);  // in the pit, tumbling
+    // The stunt level's reset: upright at a checkpoint's yaw, 1.6 m above it, at rest.
+    const Vec3 checkpoint(0.0f, 0.0f, 20.0f);
+    engine::Rigidbody& body = *car->Body();
+    body.SetRotation(engine::EulerDegrees(0.0f, 0.0f, 0.0f));
+    body.SetPosition(checkpoint + Vec3(0.0f, 1.6f, 0.0f));
+    body.SetVelocity(Vec3(0.0f));
+    body.SetAngularVelocity(Vec3(0.0f));
+    car->throttleInput = 0.0f;
+    RunSeconds(2.0f);
+    EXPECT_EQ(car->GroundedWheels(), 4);
+    EXPECT_LT(car->TiltDegrees(), 1.5f);
+    EXPECT_LT(car->SpeedKmh(), 1.0f);
+    EXPECT_NEAR(Position().z, checkpoint.z, 0.3f);
+    // Nothing of the fall stays with it: it drives off straight.
+    Drive(3.0f, 1.0f);
+    EXPECT_GT(car->ForwardSpeed(), 15.0f);
+    EXPECT_NEAR(Position().x, 0.0f, 0.3f);
+}
+
 TEST_F(StuntCarJump, TooSlowItDropsIntoThePit) {
     // A slow car does not make the gap: the track is a real test of the jump.
     car->throttleInput = 0.35f;
