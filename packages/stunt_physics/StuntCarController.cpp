@@ -83,6 +83,7 @@ StuntCarDesc Checked(StuntCarDesc d) {
     c.NotNegative(&StuntCarDesc::dampingRelaxation, "dampingRelaxation");
     c.Positive(&StuntCarDesc::tyreGrip, "tyreGrip");
     c.Fraction(&StuntCarDesc::rollInfluence, "rollInfluence");
+    c.Positive(&StuntCarDesc::springLoadLimit, "springLoadLimit");
     c.Positive(&StuntCarDesc::topSpeed, "topSpeed");
     c.Positive(&StuntCarDesc::reverseSpeed, "reverseSpeed");
     c.Positive(&StuntCarDesc::driveForce, "driveForce");
@@ -150,8 +151,7 @@ void StuntCarController::Build() {
     if (!vehicle) vehicle = &object.AddComponent<engine::RaycastVehicle>();
     if (vehicle->WheelCount() > 0) return;  // the content set its own wheels
 
-    // A landing from a jump hits the springs with several times the car's weight.
-    const float maxForce = desc_.mass * kGravity * 6.0f;
+    const float maxForce = desc_.mass * kGravity * 0.25f * desc_.springLoadLimit;
     auto wheel = [&](float x, float z, bool steered) {
         vehicle->AddWheel(engine::WheelDesc{
             .connectionPoint = {x, desc_.wheelTop, z},

@@ -29,6 +29,10 @@ struct StuntCarDesc {
     float dampingRelaxation = 4.4f;                        // 0 or more
     float tyreGrip = 2.6f;                                 // friction slip, above 0
     float rollInfluence = 0.04f;                           // 0 to 1; low keeps hard turns from rolling it
+    // The most one spring pushes, in multiples of its share of the car's weight, above 0. Kept
+    // low: where a wheel's ray meets the rounded edge where two box colliders join, the springs
+    // see a steep slope and would kick the car into the air at speed.
+    float springLoadLimit = 5.0f;
 
     float topSpeed = 36.0f;          // metres per second under full throttle, above 0
     float reverseSpeed = 8.0f;       // metres per second backwards, above 0

@@ -134,6 +134,32 @@ TEST_F(StuntCarOnFlat, SteeringHardAtSpeedTurnsItWithoutRollingOrSpinning) {
     EXPECT_LT(car->TiltDegrees(), 3.0f);
 }
 
+class StuntCarOnBoxes : public StuntFixture {};
+
+TEST_F(StuntCarOnBoxes, FlatOutOverARoadOfJoinedBoxesItStaysOnItsWheels) {
+    // Box colliders laid end to end, as a level is built: every joint is a rounded edge to the
+    // wheels' rays.
+    for (int t = 0; t < 70; ++t) {
+        engine::SceneObject& tile = engine::SceneObject::Create("Tile");
+        tile.transform.SetPosition({0.0f, -1.5f, -100.0f + 10.0f * static_cast<float>(t) + 5.0f});
+        tile.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = {30.0f, 3.0f, 10.0f}});
+    }
+    AddCar(Vec3(0.0f, 0.0f, -90.0f));
+    RunSeconds(1.0f);
+    car->throttleInput = 1.0f;
+    float worstTilt = 0.0f;
+    float highest = 0.0f;
+    while (Position().z < 550.0f && Rt().clock.time < 30.0) {
+        Frames(1);
+        worstTilt = std::max(worstTilt, car->TiltDegrees());
+        highest = std::max(highest, Position().y);
+    }
+    EXPECT_GT(car->ForwardSpeed(), StuntCarDesc{}.topSpeed * 0.97f);
+    EXPECT_LT(worstTilt, 3.0f);
+    EXPECT_LT(highest, 0.2f);  // it rests at about 0.11
+    EXPECT_NEAR(Position().x, 0.0f, 0.5f);
+}
+
 TEST_F(StuntCarOnFlat, TheLockNarrowsWithSpeed) {
     car->steerInput = 1.0f;
     RunSeconds(0.5f);
