@@ -171,6 +171,8 @@ int Application::RunReplay(engine::InputPlayer& player) {
             std::this_thread::sleep_until(next);
         }
     }
+    // What the run still held at its end is let go of before anything else drives.
+    player.Release();
     out_ << "replay: " << player.FramesPlayed() << " of " << player.Run().frames.size() << " frames, "
          << runtime.clock.time - startTime << " s of game time, world " << WorldHashText(runtime) << "\n";
     return 0;

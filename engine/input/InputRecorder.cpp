@@ -26,23 +26,21 @@ InputPlayer::InputPlayer(Input& input, InputRecording run) : input_(input), run_
     input_.SetUpdateHook([this](Input& in, float) { Play(in); });
 }
 
-InputPlayer::~InputPlayer() {
-    if (hooked_) input_.SetUpdateHook({});
-}
+InputPlayer::~InputPlayer() { Release(); }
 
 float InputPlayer::NextFrameSeconds() const { return Finished() ? 0.0f : run_.frames[next_].seconds; }
+
+void InputPlayer::Release() {
+    if (released_) return;
+    released_ = true;
+    input_.SetUpdateHook({});
+    input_.Reset();
+}
 
 void InputPlayer::Play(Input& input) {
     if (Finished()) return;
     input.Restore(run_.frames[next_].input);
     ++next_;
-    if (!Finished()) return;
-    // Whatever the run held at its end is let go once it has been read, not carried on.
-    hooked_ = false;
-    input.SetUpdateHook([](Input& in, float) {
-        in.Reset();
-        in.SetUpdateHook({});
-    });
 }
 
 }  // namespace engine

@@ -32,9 +32,9 @@ private:
 };
 
 // Plays a recording back: each frame's input state replaces what the devices reported, right
-// after the input's update, until the recording ends; then the input is released (nothing
-// held) and the devices drive it again. Run each frame with NextFrameSeconds() for the
-// replay to repeat the recorded run.
+// after the input's update, until the recording ends. Release() (or the player's end) then lets
+// go of whatever the run still held, and the devices drive the input again. Run each frame with
+// NextFrameSeconds() for the replay to repeat the recorded run.
 class InputPlayer {
 public:
     InputPlayer(Input& input, InputRecording run);
@@ -47,13 +47,15 @@ public:
     float NextFrameSeconds() const;
     std::size_t FramesPlayed() const { return next_; }
     const InputRecording& Run() const { return run_; }
+    // Stops playing: nothing stays held (no up is reported) and the devices drive the input.
+    void Release();
 
 private:
     void Play(Input& input);
     Input& input_;
     InputRecording run_;
     std::size_t next_ = 0;
-    bool hooked_ = true;
+    bool released_ = false;
 };
 
 }  // namespace engine

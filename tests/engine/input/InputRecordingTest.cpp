@@ -92,9 +92,12 @@ TEST(InputRecorderTest, APlayedRecordingReadsFrameForFrameAsTheLiveInputDid) {
         EXPECT_EQ(Reading(replayed), seen[i]);
     }
     EXPECT_TRUE(player.Finished());
-    // Once it has run out, the next frame starts with nothing held, and the devices drive again.
+    // Run out, it replaces nothing more; released, nothing stays held and the devices drive again.
     replayed.BeginFrame();
+    replayed.PressKey("s");
     replayed.Update(kFrame);
+    EXPECT_TRUE(replayed.GetKeyDown("s"));
+    player.Release();
     EXPECT_FALSE(replayed.AnyKey());
     EXPECT_FALSE(replayed.HasUpdateHook());
     replayed.BeginFrame();
