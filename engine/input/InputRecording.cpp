@@ -61,7 +61,10 @@ public:
     }
     void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
     void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
-    void V2(Vec2 v) { F32(v.x), F32(v.y); }
+    void V2(Vec2 v) {
+        F32(v.x);
+        F32(v.y);
+    }
     void Text(std::string_view s) {
         U32(static_cast<std::uint32_t>(s.size()));
         out.append(s);
@@ -189,13 +192,19 @@ void WriteFrame(Writer& w, const InputRecording::Frame& f, std::uint32_t mask) {
     const InputState& s = f.input;
     w.U32(mask);
     if (mask & kSeconds) w.F32(f.seconds);
-    if (mask & kAxes) w.F32(s.horizontal), w.F32(s.vertical);
+    if (mask & kAxes) {
+        w.F32(s.horizontal);
+        w.F32(s.vertical);
+    }
     if (mask & kKeys) WritePresses(w, s.keys);
     if (mask & kButtons) WritePresses(w, s.buttons);
     if (mask & kMouseButtons) WritePresses(w, s.mouseButtons);
     if (mask & kVirtualAxes) {
         w.U32(static_cast<std::uint32_t>(s.virtualAxes.size()));
-        for (const auto& [name, value] : s.virtualAxes) w.Text(name), w.F32(value);
+        for (const auto& [name, value] : s.virtualAxes) {
+            w.Text(name);
+            w.F32(value);
+        }
     }
     if (mask & kTouches) {
         w.U32(static_cast<std::uint32_t>(s.touches.size()));
@@ -211,9 +220,17 @@ void WriteFrame(Writer& w, const InputRecording::Frame& f, std::uint32_t mask) {
         for (int finger : s.pendingUps) w.I32(finger);
     }
     if (mask & kFlags) w.U8(static_cast<std::uint8_t>((s.touchBegan ? 1 : 0) | (s.mouseSeen ? 2 : 0)));
-    if (mask & kPointer) w.V2(s.pointerPosition), w.V2(s.mousePosition), w.V2(s.pointerDelta);
+    if (mask & kPointer) {
+        w.V2(s.pointerPosition);
+        w.V2(s.mousePosition);
+        w.V2(s.pointerDelta);
+    }
     if (mask & kScroll) w.F32(s.scroll);
-    if (mask & kAcceleration) w.F32(s.acceleration.x), w.F32(s.acceleration.y), w.F32(s.acceleration.z);
+    if (mask & kAcceleration) {
+        w.F32(s.acceleration.x);
+        w.F32(s.acceleration.y);
+        w.F32(s.acceleration.z);
+    }
 }
 
 // Reads one frame over a copy of the one before, which holds every part that did not change.
