@@ -233,7 +233,14 @@ void MonsterBody(SceneObject& body, const StuntCarModel& m, const CarLook& l) {
     AddPart(body, "Bonnet", BoxMesh(), l.paint, {0.0f, base + 0.3f, 1.45f}, {1.9f, 0.6f, 1.3f});
     AddPart(body, "Cab", BoxMesh(), l.paint, {0.0f, base + 0.3f, 0.3f}, {1.9f, 0.6f, 1.0f});
     AddPart(body, "CabGlass", BoxMesh(), l.glass, {0.0f, base + 0.85f, 0.25f}, {1.7f, 0.5f, 0.9f});
-    AddPart(body, "CabRoof", BoxMesh(), l.paint, {0.0f, base + 1.13f, 0.2f}, {1.74f, 0.08f, 0.8f});
+    AddPart(body, "CabRoof", BoxMesh(), l.paint, {0.0f, base + 1.13f, 0.2f}, {1.76f, 0.08f, 0.96f});
+    // Painted pillars at the cab's corners and middle frame the glass.
+    for (float x : {-0.86f, 0.86f}) {
+        for (float z : {-0.18f, 0.68f})
+            AddPart(body, "CabPillar", BoxMesh(), l.paint, {x, base + 0.85f, z}, {0.08f, 0.5f, 0.1f});
+        AddPart(body, "CabSill", BoxMesh(), l.paint, {x, base + 0.63f, 0.25f}, {0.06f, 0.06f, 0.9f});
+    }
+    AddPart(body, "CabBackPillar", BoxMesh(), l.paint, {0.0f, base + 0.85f, -0.205f}, {0.12f, 0.5f, 0.02f});
     AddPart(body, "Bed", BoxMesh(), l.paint, {0.0f, base + 0.15f, -1.1f}, {1.9f, 0.3f, 1.8f});
     for (float x : {-0.92f, 0.92f})
         AddPart(body, "BedSide", BoxMesh(), l.paint, {x, base + 0.45f, -1.1f}, {0.06f, 0.3f, 1.8f});
