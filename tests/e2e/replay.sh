@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # replay.sh PEDICAB E2E_DIR: a ride recorded with --record replays with --replay to the same
-# world, twice, each time on an empty data folder; a damaged recording, one of another format
-# version and one that is not a recording are each refused with exit status 2 and one line.
+# world, twice, each time on an empty data folder, and a script given with it runs after it; a
+# damaged recording, one of another format version and one that is not a recording are each
+# refused with exit status 2 and one line.
 set -u
 pedicab=$1 dir=$2
 tmp=$(mktemp -d)
@@ -29,6 +30,14 @@ for run in 1 2; do
     failed=1
   fi
 done
+
+# A script given with --replay runs once the recording has played, in the world it left.
+printf 'expect scene CityDay\nkey down w\nframes 30\nkey up w\nexpect scene CityDay\n' >"$tmp/after.script"
+"$pedicab" --headless --data-dir "$tmp/after" --replay "$tmp/ride.pcrec" --script "$tmp/after.script" >"$tmp/after.out" 2>&1
+status=$?
+if [ "$status" -ne 0 ] || ! grep -q "^replay: $frames of $frames frames" "$tmp/after.out"; then
+  echo "replay with a script after it: status $status; output:"; cat "$tmp/after.out"; failed=1
+fi
 
 refused() {  # FILE WHY
   "$pedicab" --headless --data-dir "$tmp/refused" --replay "$1" >"$tmp/out" 2>"$tmp/err"
