@@ -45,9 +45,12 @@ SceneObject& BuildPromoPanel(SceneObject& parent, const std::string& name, const
     auto& image = *icon.GetComponent<engine::Image>();
     image.raycastTarget = false;
     image.preserveAspect = true;
-    Label(icon, "Tag", "MORE GAMES", 16, {0.5f, 1.0f}, {side + 40.0f, 24.0f}, {0.0f, 18.0f}, colours::kDim,
+    // What the tile is, on a dark pill across the icon's top edge so it reads on any ground.
+    SceneObject& tag = Box(icon, "Tag", {0.5f, 1.0f}, {132.0f, 28.0f}, colours::kBar, Vec2(0.0f), 14.0f);
+    tag.GetComponent<engine::Image>()->raycastTarget = false;
+    Label(tag, "Text", "MORE GAMES", 15, Vec2(0.5f), {132.0f, 28.0f}, Vec2(0.0f), colours::kText,
           engine::TextAlignment::MiddleCenter, true);
-    SceneObject& play = Button(icon, "Play", "Play", {0.5f, 0.0f}, {side, kButtonHeight - 12.0f}, nullptr,
+    SceneObject& play = Button(icon, "PlayPromo", "Get it", {0.5f, 0.0f}, {side, kButtonHeight - 12.0f}, nullptr,
                                {.colour = colours::kGo, .fontSize = type::kBody}, {0.0f, -(kButtonHeight - 12.0f) * 0.5f - 10.0f});
     auto& button = *play.GetComponent<engine::Button>();
 

@@ -99,11 +99,10 @@ TEST_F(PromoFixture, CacheServesTheNextRunAndOneDownloadIsMadePerRunAndClass) {
     ASSERT_TRUE(Until([&] { return parts.image->Object().ActiveSelf(); }));
     EXPECT_EQ(server.Hits("/desc.json"), 1);
 
-    // A second scene with the same panel class in this run: the cache, no download.
-    Rt().scenes.Register({.name = "Second"});
-    Rt().scenes.LoadNow("Second");
+    // The next scene's panel of the same class in this run: the cache, no download.
+    SceneObject::Destroy(parts.panel->Object());
     Frames(1);
-    EXPECT_FALSE(parts.panel);
+    ASSERT_FALSE(parts.panel);
     parts = MakePanel();
     Frames(1);
     EXPECT_TRUE(parts.image->Object().ActiveSelf());
