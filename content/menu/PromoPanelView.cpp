@@ -57,7 +57,11 @@ SceneObject& BuildPromoPanel(SceneObject& parent, const std::string& name, const
     // A thumb-sized target round a small mark on the icon's corner.
     SceneObject& close = root.CreateChild("Close");
     close.AddComponent<engine::RectTransform>().Place({1.0f, 1.0f}, Vec2(64.0f), Vec2(-6.0f, -6.0f));
-    close.AddComponent<engine::Image>().color = engine::Vec4(0.0f);
+    // All but invisible rather than clear: the renderer skips a clear image, and the keyboard's
+    // highlight ring with it.
+    auto& hitArea = close.AddComponent<engine::Image>();
+    hitArea.color = engine::Vec4(0.0f, 0.0f, 0.0f, 0.004f);
+    hitArea.cornerRadius = 32.0f;
     auto& closeButton = close.AddComponent<engine::Button>();
     SceneObject& mark = Box(close, "Mark", Vec2(0.5f), Vec2(36.0f), colours::kQuiet, Vec2(0.0f), 18.0f);
     mark.GetComponent<engine::Image>()->raycastTarget = false;
