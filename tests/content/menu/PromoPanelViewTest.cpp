@@ -18,6 +18,7 @@
 #include "game/promo/GameLink2Handler.h"
 #include "game/promo/PromoAddresses.h"
 #include "game/promo/SelfCrossPromotionHandler.h"
+#include "tests/content/gameplay/RideUiFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -85,6 +86,46 @@ TEST_P(PromoPanelPlacement, MainMenuShowsTheCachedGameClearOfEveryOtherButton) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, PromoPanelPlacement,
                          ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(2400.0f, 1080.0f)),
+                         [](const ::testing::TestParamInfo<Vec2>& shape) {
+                             return std::to_string(static_cast<int>(shape.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(shape.param.y));
+                         });
+
+}  // namespace
+
+namespace {
+
+// The ride's results screen at a phone's shapes, with the second game link's cache filled.
+class ResultsPromoPlacement : public ridetest::RideUiFixture, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(ResultsPromoPlacement, ResultsScreenShowsTheCachedGameBesideItsCard) {
+    game::GameLink2Handler::updatesChecked = false;
+    std::ofstream(dataFolder / "GameLink2_NativeAds.json")
+        << R"({"Version": 1, "AppsList-Android": [{"AppTitle": "Tram", "IconUrl": "https://cdn.example/t.png", "Id": "com.maker.tram"}]})";
+    engine::PixelImage icon{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 120)};
+    ASSERT_TRUE(engine::Screenshot::WritePng(icon, dataFolder / "Gamelink2NativeAds_0.png"));
+    StartRide(1, GetParam());
+    ride->levelcompleteScreen->SetActive(true);
+    Frames(2);
+
+    SceneObject& tile = One("LevelCompleteScreen/GameLink2Promo");
+    auto* panel = tile.GetComponent<game::GameLink2Handler>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->id, "com.maker.tram");
+    SceneObject& image = One("GameLink2Promo/PromoImage");
+    ASSERT_TRUE(image.ActiveInHierarchy());
+    EXPECT_EQ(image.GetComponent<engine::Image>()->sprite, "promo/Gamelink2NativeAds_0");
+
+    const Vec2 canvas = CanvasSize();
+    const Rect card = One("LevelCompleteScreen/Card").GetComponent<engine::RectTransform>()->CanvasBounds();
+    for (const char* path : {"GameLink2Promo/PromoImage", "GameLink2Promo/PromoImage/PlayPromo", "GameLink2Promo/Close"}) {
+        const Rect r = One(path).GetComponent<engine::RectTransform>()->CanvasBounds();
+        EXPECT_TRUE(r.min.x >= 0.0f && r.min.y >= 0.0f && r.max.x <= canvas.x && r.max.y <= canvas.y) << path;
+        EXPECT_TRUE(r.Intersect(card).IsEmpty() || r.Intersect(card).Width() < 0.5f) << path << " covers the results card";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, ResultsPromoPlacement, ::testing::ValuesIn(ridetest::kPhoneShapes),
                          [](const ::testing::TestParamInfo<Vec2>& shape) {
                              return std::to_string(static_cast<int>(shape.param.x)) + "x" +
                                     std::to_string(static_cast<int>(shape.param.y));
