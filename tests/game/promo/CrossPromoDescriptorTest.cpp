@@ -27,6 +27,10 @@ TEST(CrossPromoDescriptorTest, ReadsTheVersionAndThePlatformsEntriesInOrder) {
     EXPECT_EQ(d.Describe(), "Version: 7, AppsCount: 2");
     EXPECT_EQ(d.Items[0].Describe(), "Title: Bus Rush, icon url: https://cdn.example/bus.png, id: com.maker.bus");
 
+    // The log line never carries what an icon address holds for its server alone.
+    const game::AppItem secret{"T", "https://user:hunter2@cdn.example/i.png?token=abc", "a.b"};
+    EXPECT_EQ(secret.Describe(), "Title: T, icon url: https://cdn.example/i.png, id: a.b");
+
     const auto empty = ParseDescriptor(R"({"Version": -1, "AppsList-Android": []})");
     ASSERT_TRUE(empty.descriptor) << empty.error;
     EXPECT_EQ(empty.descriptor->AppsCount, 0);
