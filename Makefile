@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_DATA ?= $(BUILD)/demo-data
 
-.PHONY: all setup configure build play test bench sanitize release fuzz-nrbf clean
+.PHONY: all setup configure build play test bench sanitize release fuzz fuzz-nrbf clean
 
 all: build
 
@@ -42,14 +42,14 @@ release: setup
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS)
 
-# The record reader's libFuzzer target, built with clang in build-fuzz, run for FUZZ_SECONDS.
+# Every libFuzzer target (see fuzz/README.md), built with clang in build-fuzz, each run for
+# FUZZ_SECONDS; FUZZ_TARGETS="prefs script" runs only those.
 FUZZ_SECONDS ?= 600
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
+
 fuzz-nrbf: setup
-	@CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/corpus-nrbf
-	@build-fuzz/fuzz-nrbf -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/nrbf/nrbf.dict \
-		-artifact_prefix=build-fuzz/ build-fuzz/corpus-nrbf tests/packages/nrbf/records fuzz/nrbf/corpus
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=nrbf JOBS=$(JOBS) bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-release build-fuzz
