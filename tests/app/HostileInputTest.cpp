@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,45 +21,18 @@
 #include "game/persistence/DatabaseManager.h"
 #include "packages/analytics/Analytics.h"
 #include "tests/game/ride/RideConditionScene.h"
+#include "tests/support/FifoGuard.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Runs `work` on a thread of its own and waits for it a bounded time. Should it block on the
-// FIFO at `fifo` (the fault come back), the FIFO's other ends are opened, without blocking,
-// until it lets go: the test then fails instead of hanging the suite.
-bool FinishesWithoutBlocking(const std::function<void()>& work, const fs::path& fifo) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!done && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool finished = done;
-    // Bounded too: every blocking open or read on a FIFO gives way to one of these.
-    for (int round = 0; !done && round < 2000; ++round) {
-        if (!fifo.empty()) {
-            for (const int mode : {O_RDONLY, O_WRONLY}) {
-                const int fd = ::open(fifo.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) ::close(fd);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (done) worker.join();
-    else worker.detach();  // cannot happen short of a kernel fault; a hang would be worse
-    return finished;
 }
 
 // Error lines that do not hold `fragment`; every error line when it is empty.
@@ -136,7 +104,7 @@ TEST_F(HostileInputTest, LinksAndFifosInTheDataFolderAreRefusedAndLoseNothing) {
         else ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0);
 
         int coinsAfterRestart = -1;
-        const bool finished = FinishesWithoutBlocking(
+        const bool finished = testsupport::FinishesWithoutBlocking(
             [&] {
                 {
                     engine::Runtime runtime({.dataFolder = data});
@@ -190,7 +158,7 @@ TEST_F(HostileInputTest, WhatIsNotAScriptIsRefusedWithALine) {
         std::ostringstream out;
         std::ostringstream err;
         int status = -1;
-        const bool finished = FinishesWithoutBlocking(
+        const bool finished = testsupport::FinishesWithoutBlocking(
             [&] {
                 engine::Runtime runtime({.dataFolder = data});
                 app::ScriptRunner runner(runtime, 1.0f / 60.0f, out, err);
@@ -239,6 +207,8 @@ struct CounterCase {
     void (*act)(ridetest::ConditionFixture& fixture, game::GamePlayScript& ride);
     int expected;
 };
+
+void PrintTo(const CounterCase& c, std::ostream* out) { *out << c.name; }
 
 class StoredCounterLimitsTest : public ridetest::ConditionFixture, public ::testing::WithParamInterface<CounterCase> {
 public:

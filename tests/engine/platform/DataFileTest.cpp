@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/platform/DataFile.h"
+#include "tests/support/FifoGuard.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -51,7 +52,9 @@ TEST_F(DataFileTest, ReadsOnlyRegularFilesWithinTheCap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string() + " cap " + std::to_string(c.cap));
-        const FileRead read = engine::ReadBoundedFile(c.path, c.cap, c.links);
+        FileRead read;
+        ASSERT_TRUE(testsupport::FinishesWithoutBlocking([&] { read = engine::ReadBoundedFile(c.path, c.cap, c.links); },
+                                                         folder / "fifo"));
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(read.reason, c.reason);
         EXPECT_EQ(read.bytes, c.status == FileRead::Status::Good ? "0123456789" : "");
@@ -71,7 +74,10 @@ TEST_F(DataFileTest, AppendsOnlyToRegularFilesReachedThroughNoLink) {
                           Case{"dir", "it is not a regular file"}}) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_EQ(engine::OpenForAppend(folder / c.name, error), -1);
+        int fd = 0;
+        ASSERT_TRUE(testsupport::FinishesWithoutBlocking([&] { fd = engine::OpenForAppend(folder / c.name, error); },
+                                                         folder / "fifo"));
+        EXPECT_EQ(fd, -1);
         EXPECT_EQ(error, c.error);
     }
     std::string error;
@@ -95,7 +101,9 @@ TEST_F(DataFileTest, CreatingAfreshReplacesWhatIsThereAndWritesThroughNoLink) {
     for (const char* name : {"link.tmp", "fifo.tmp", "stale.tmp", "new.tmp"}) {
         SCOPED_TRACE(name);
         std::string error;
-        const int fd = engine::CreateFresh(folder / name, error);
+        int fd = -1;
+        ASSERT_TRUE(testsupport::FinishesWithoutBlocking([&] { fd = engine::CreateFresh(folder / name, error); },
+                                                         folder / name));
         ASSERT_GE(fd, 0) << error;
         EXPECT_TRUE(engine::WriteAll(fd, "fresh", error));
         ::close(fd);
