@@ -108,7 +108,7 @@ void CityFrame(benchmark::State& state, const char* scene) {
     }
 }
 
-BENCHMARK_CAPTURE(CityFrame, day, "CityDay")->Arg(0)->Arg(3)->Arg(5)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CityFrame, day, "CityDay")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CityFrame, night, "CityNight")->Arg(0)->Arg(3)->Arg(5)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

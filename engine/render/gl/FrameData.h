@@ -61,6 +61,8 @@ struct CameraView {
     bool orthographic = false;
     std::uint32_t cullingMask = 0xffffffffu;
     float drawDistance = 1000.0f;  // metres
+    // Metres beyond which an object one metre across is left out; a smaller or larger one in proportion.
+    float detailDistance = 1.0e9f;
 };
 
 // The sun's shadow for the current camera, when there is one.

@@ -108,6 +108,27 @@ TEST_F(GlRendererTest, ARedBoxInFrontIsAtTheCentreUnlessItIsHidden) {
              b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 200.0f));
              b.ObjectTransform().SetLocalScale(Vec3(40.0f));
          }, false},
+        // A hand-sized thing 60 m off, seen through a narrow lens so that it fills the view.
+        {"small and far, at the finest quality", false, [](engine::Renderer& b, engine::Camera& c) {
+             engine::Quality::SetLevel(5);
+             c.SetFieldOfView(1.0f);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 60.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(0.1f));
+         }, true},
+        {"small and far, at the fastest quality", false, [](engine::Renderer& b, engine::Camera& c) {
+             engine::Quality::SetLevel(0);
+             c.SetFieldOfView(1.0f);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 60.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(0.1f));
+         }, false},
+        // Scenery is batched by the cell and stays to the draw distance, however small.
+        {"small, far and static, at the fastest quality", true, [this](engine::Renderer& b, engine::Camera& c) {
+             engine::Quality::SetLevel(0);
+             c.SetFieldOfView(1.0f);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 60.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(0.1f));
+             renderer->RebuildStaticBatches();
+         }, true},
     };
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,27 +143,74 @@ TEST_F(GlRendererTest, ARedBoxInFrontIsAtTheCentreUnlessItIsHidden) {
     }
 }
 
-TEST_F(GlRendererTest, StaticSceneryIsBatchedByMaterial) {
-    MakeCamera(Vec3(10.0f, 20.0f, -30.0f), Vec3(30.0f, 0.0f, 0.0f));
-    auto paint = std::make_shared<engine::Material>(engine::Material{.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f)});
-    auto box = Mesh::Box(Vec3(1.0f));
-    const auto place = [&](bool isStatic) {
+// Two rows of boxes in two paints, all inside one 64-metre cell, seen from above.
+class BatchingTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        camera = &MakeCamera(Vec3(10.0f, 20.0f, -30.0f), Vec3(30.0f, 0.0f, 0.0f));
+    }
+    void Place(bool isStatic) {
+        const auto box = Mesh::Box(Vec3(1.0f));
         for (int i = 0; i < 50; ++i) {
             SceneObject& o = SceneObject::Create("Box");
-            // All inside one 64-metre cell.
             o.transform.SetPosition(Vec3(static_cast<float>(i % 10) * 2.0f + 1.0f, 0.5f, static_cast<float>(i / 10) * 2.0f + 1.0f));
             o.AddComponent<engine::MeshFilter>(box);
-            o.AddComponent<engine::Renderer>(engine::RendererDesc{.material = paint, .isStatic = isStatic});
+            o.AddComponent<engine::Renderer>(engine::RendererDesc{.material = i < 25 ? red : blue, .isStatic = isStatic});
         }
-    };
-    place(true);
-    Render();
+    }
+    // The colours of the first box and the last one.
+    std::pair<Vec4, Vec4> Ends(const PixelImage& image) const {
+        const glm::ivec2 first = PixelOf(*camera, Vec3(1.0f, 1.0f, 1.0f), image);
+        const glm::ivec2 last = PixelOf(*camera, Vec3(19.0f, 1.0f, 9.0f), image);
+        return {image.At(first.x, first.y), image.At(last.x, last.y)};
+    }
+    static bool IsBlue(Vec4 c) { return c.b > 0.25f && c.b > c.r * 2.5f && c.b > c.g * 2.5f; }
+
+    engine::MaterialRef red = std::make_shared<engine::Material>(engine::Material{.color = Vec4(0.9f, 0.1f, 0.1f, 1.0f)});
+    engine::MaterialRef blue = std::make_shared<engine::Material>(engine::Material{.color = Vec4(0.1f, 0.1f, 0.9f, 1.0f)});
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(BatchingTest, StaticSceneryInManyPaintsIsOneDrawPerCellAndKeepsItsPaints) {
+    Place(true);
+    const PixelImage image = Render();
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);  // the sky and one batch
     EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + 50 * 12);
-    place(false);
+    const auto [first, last] = Ends(image);
+    EXPECT_TRUE(IsRed(first));
+    EXPECT_TRUE(IsBlue(last));
+    // A box in the next cell is a batch of its own.
+    MakeShape("Far", Mesh::Box(Vec3(1.0f)), Vec3(66.0f, 0.5f, 60.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f), true);
     Render();
-    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2 + 50);
-    EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + 100 * 12);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+}
+
+TEST_F(BatchingTest, ARepaintedStaticMaterialShowsInTheNextFrame) {
+    Place(true);
+    Render();
+    red->color = Vec4(0.1f, 0.1f, 0.9f, 1.0f);
+    const auto [first, last] = Ends(Render());
+    EXPECT_TRUE(IsBlue(first));
+    EXPECT_TRUE(IsBlue(last));
+}
+
+TEST_F(BatchingTest, MovingCopiesOfOneMeshAreOneDrawInTheirOwnPaints) {
+    Place(false);
+    const PixelImage image = Render();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);  // the sky and the instances
+    EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + 50 * 12);
+    EXPECT_EQ(renderer->LastFrameStats().visibleObjects, 50);
+    const auto [first, last] = Ends(image);
+    EXPECT_TRUE(IsRed(first));
+    EXPECT_TRUE(IsBlue(last));
+    // Another mesh is another draw; a box turned round still shows where it stands.
+    MakeShape("Ball", Mesh::Sphere(0.5f), Vec3(30.0f, 0.5f, 5.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    Rt().FindByPath("Box").front()->transform.SetRotation(engine::EulerDegrees(0.0f, 45.0f, 0.0f));
+    const auto [turned, unchanged] = Ends(Render());
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+    EXPECT_TRUE(IsRed(turned));
+    EXPECT_TRUE(IsBlue(unchanged));
 }
 
 // A box hanging over white ground under a slanting sun, seen from straight above.
