@@ -301,6 +301,24 @@ TEST_F(GlRendererTest, PointAndSpotLightsBrightenOnlyWhatTheyReach) {
     }
 }
 
+TEST_F(GlRendererTest, ASurfaceLitPastWhiteKeepsTheLightsColour) {
+    engine::RenderSettings::Set(engine::EnvironmentDesc::Night());
+    MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    MakeShape("Wall", Mesh::Box(Vec3(6.0f, 6.0f, 0.5f)), Vec3(0.0f, 0.0f, 5.0f), Vec4(0.95f, 0.95f, 0.95f, 1.0f));
+    SceneObject& lamp = SceneObject::Create("Lamp");
+    lamp.transform.SetPosition(Vec3(0.0f, 0.0f, 3.0f));
+    lamp.AddComponent<engine::Light>(engine::LightDesc{.color = Vec4(1.0f, 0.7f, 0.4f, 1.0f), .intensity = 4.0f, .range = 10.0f});
+    const Vec4 lit = Centre(Render());
+    EXPECT_GT(lit.r, 0.95f);  // as bright as it goes
+    EXPECT_NEAR(lit.g / lit.r, 0.7f, 0.06f);
+    EXPECT_NEAR(lit.b / lit.r, 0.4f, 0.08f);
+    // Within range, a colour is not brightened to the top.
+    lamp.GetComponent<engine::Light>()->SetIntensity(0.5f);
+    const Vec4 dim = Centre(Render());
+    EXPECT_LT(dim.r, 0.7f);
+    EXPECT_GT(dim.r, dim.b);
+}
+
 TEST_F(GlRendererTest, FogHidesFarThingsAndSparesNearOnes) {
     engine::EnvironmentDesc foggy = engine::EnvironmentDesc::Day();
     foggy.fog = true;
