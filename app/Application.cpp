@@ -18,6 +18,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/frontend/QualitySteps.h"
 #include "game/ride/GamePlayScript.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -48,6 +49,8 @@ int Application::Run() {
         return 2;
     }
     content::RegisterAll(runtime);
+    // Every scene of the run starts at the quality the player chose last time.
+    game::ApplyStoredQuality();
     // Pointer and keys reach the interface in every run, not only once something is drawn.
     runtime.System<engine::UiSystem>();
     // A headless run draws at the window size it was given; an open window reports its own.
