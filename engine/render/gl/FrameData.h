@@ -31,6 +31,7 @@ struct LocalLight {
 // A renderer drawn on its own this frame, placed once for every camera.
 struct DynamicDraw {
     const GpuMesh* mesh = nullptr;
+    const GpuMesh* coarse = nullptr;  // the mesh's coarser copy, drawn where it is small; may be null
     Mat4 world{1.0f};
     glm::mat3 normalMatrix{1.0f};
     Vec3 boundsMin{0.0f};

@@ -122,6 +122,7 @@ void GlRenderer::Impl::Gather() {
         if (!gpu) continue;
         DynamicDraw d;
         d.mesh = gpu;
+        if (const MeshRef& coarser = item.filter->mesh->coarser) d.coarse = meshes.Get(coarser);
         d.world = item.renderer->ObjectTransform().LocalToWorld();
         d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
         TransformBounds(d.world, gpu->boundsMin, gpu->boundsMax, d.boundsMin, d.boundsMax);

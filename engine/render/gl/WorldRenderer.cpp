@@ -58,11 +58,19 @@ std::unique_ptr<WorldRenderer> WorldRenderer::Create() {
     return w;
 }
 
+const GpuMesh* WorldRenderer::MeshFor(const DynamicDraw& d, const CameraView& view) {
+    const float distance = DistanceSquared(view.position, d.boundsMin, d.boundsMax);
+    const float reach = glm::length(d.boundsMax - d.boundsMin) * view.detailDistance;
+    if (distance > reach * reach) return nullptr;
+    const float fine = reach * kCoarseShare;
+    return d.coarse && distance > fine * fine ? d.coarse : d.mesh;
+}
+
 template <typename F>
 void WorldRenderer::GroupMembers(F&& run) {
     const auto key = [](const Member& m) {
         const DynamicDraw& d = *m.draw;
-        return std::make_tuple(d.mesh, std::string_view(MaterialOf(d).texture), d.receiveShadows, m.cell.x, m.cell.y,
+        return std::make_tuple(m.mesh, std::string_view(MaterialOf(d).texture), d.receiveShadows, m.cell.x, m.cell.y,
                                m.cell.z);
     };
     std::sort(members_.begin(), members_.end(), [&](const Member& a, const Member& b) { return key(a) < key(b); });
@@ -77,7 +85,7 @@ void WorldRenderer::GroupMembers(F&& run) {
             boxMin = glm::min(boxMin, d.boundsMin);
             boxMax = glm::max(boxMax, d.boundsMax);
         }
-        run(*members_[begin].draw, first, static_cast<GLsizei>(end - begin), boxMin, boxMax);
+        run(*members_[begin].draw, *members_[begin].mesh, first, static_cast<GLsizei>(end - begin), boxMin, boxMax);
         begin = end;
     }
 }
@@ -113,25 +121,26 @@ void WorldRenderer::Collect(const CameraView& view, const FrameScene& scene, Ren
     const bool lit = !visibleLights_.empty();
     for (const DynamicDraw& d : scene.dynamics) {
         if (!seen(d.layer, d.boundsMin, d.boundsMax)) continue;
-        const float size = glm::length(d.boundsMax - d.boundsMin) * view.detailDistance;
-        if (DistanceSquared(view.position, d.boundsMin, d.boundsMax) > size * size) {
+        const GpuMesh* mesh = MeshFor(d, view);
+        if (!mesh) {
             ++stats.culledObjects;
             continue;
         }
         const Material& m = MaterialOf(d);
         if (m.Transparent()) {
-            transparent_.push_back(Item{d.mesh->vertexArray, d.mesh->indexCount, m.texture, instanceData_.size(), 1,
+            transparent_.push_back(Item{mesh->vertexArray, mesh->indexCount, m.texture, instanceData_.size(), 1,
                                         d.boundsMin, d.boundsMax, d.receiveShadows,
                                         CentreDistance(view.position, d.boundsMin, d.boundsMax)});
             instanceData_.push_back(InstanceOf(d));
             continue;
         }
         const Vec3 centre = (d.boundsMin + d.boundsMax) * 0.5f;
-        members_.push_back(Member{&d, lit ? glm::ivec3(glm::floor(centre / kLitCellSize)) : glm::ivec3(0)});
+        members_.push_back(Member{&d, mesh, lit ? glm::ivec3(glm::floor(centre / kLitCellSize)) : glm::ivec3(0)});
     }
-    GroupMembers([&](const DynamicDraw& d, std::size_t first, GLsizei count, Vec3 boxMin, Vec3 boxMax) {
-        opaque_.push_back(Item{d.mesh->vertexArray, d.mesh->indexCount, MaterialOf(d).texture, first, count, boxMin,
-                               boxMax, d.receiveShadows, CentreDistance(view.position, boxMin, boxMax)});
+    GroupMembers([&](const DynamicDraw& d, const GpuMesh& mesh, std::size_t first, GLsizei count, Vec3 boxMin,
+                     Vec3 boxMax) {
+        opaque_.push_back(Item{mesh.vertexArray, mesh.indexCount, MaterialOf(d).texture, first, count, boxMin, boxMax,
+                               d.receiveShadows, CentreDistance(view.position, boxMin, boxMax)});
     });
     // Near ones first, so that what they hide is never shaded; then the farthest glass first.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
@@ -275,9 +284,8 @@ void WorldRenderer::DrawShadowCasters(const Mat4& lightViewProjection, const Fra
     const float reach = casterReach * casterReach;
     for (const DynamicDraw& d : scene.dynamics) {
         if (!d.castShadows || MaterialOf(d).Transparent() || !visible(d.layer, d.boundsMin, d.boundsMax)) continue;
-        const float seen = std::min(casterReach, glm::length(d.boundsMax - d.boundsMin) * view.detailDistance);
-        if (DistanceSquared(view.position, d.boundsMin, d.boundsMax) > std::min(reach, seen * seen)) continue;
-        members_.push_back(Member{&d, glm::ivec3(0)});
+        if (DistanceSquared(view.position, d.boundsMin, d.boundsMax) > reach) continue;
+        if (const GpuMesh* mesh = MeshFor(d, view)) members_.push_back(Member{&d, mesh, glm::ivec3(0)});
     }
     struct Run {
         const GpuMesh* mesh;
@@ -285,10 +293,10 @@ void WorldRenderer::DrawShadowCasters(const Mat4& lightViewProjection, const Fra
         GLsizei count;
     };
     std::vector<Run> runs;
-    GroupMembers([&](const DynamicDraw& d, std::size_t first, GLsizei count, Vec3, Vec3) {
+    GroupMembers([&](const DynamicDraw&, const GpuMesh& mesh, std::size_t first, GLsizei count, Vec3, Vec3) {
         // Texture and shadow flags do not matter to depth: neighbouring runs of one mesh join.
-        if (!runs.empty() && runs.back().mesh == d.mesh) runs.back().count += count;
-        else runs.push_back(Run{d.mesh, first, count});
+        if (!runs.empty() && runs.back().mesh == &mesh) runs.back().count += count;
+        else runs.push_back(Run{&mesh, first, count});
     });
     instances_.Upload(instanceData_);
     depth_.Use();

@@ -23,6 +23,9 @@ class TextureCache;
 // and spot lights that reach it.
 class WorldRenderer {
 public:
+    // Where an object is nearer than this share of the distance at which it would be left out,
+    // it is drawn with its full mesh; beyond, with the coarser copy when it has one.
+    static constexpr float kCoarseShare = 0.1f;
     // Metres: where local lights shine, instances are drawn by cells of this size, so that
     // each cell gets the lights near it.
     static constexpr float kLitCellSize = 16.0f;
@@ -54,10 +57,13 @@ private:
     // A dynamic draw waiting to join the instances of its mesh.
     struct Member {
         const DynamicDraw* draw = nullptr;
+        const GpuMesh* mesh = nullptr;  // the full mesh or its coarser copy
         glm::ivec3 cell{0};
     };
     WorldRenderer() = default;
     void Collect(const CameraView& view, const FrameScene& scene, RenderStats& stats);
+    // The mesh `d` is drawn with in `view`; null when it is too small there to be drawn at all.
+    static const GpuMesh* MeshFor(const DynamicDraw& d, const CameraView& view);
     // Sorts members_ into runs of one mesh, texture, shadow flag and cell, appends their
     // instances and calls `run` with each run's first member index and count.
     template <typename F>

@@ -213,6 +213,50 @@ TEST_F(BatchingTest, MovingCopiesOfOneMeshAreOneDrawInTheirOwnPaints) {
     EXPECT_TRUE(IsBlue(unchanged));
 }
 
+TEST_F(BatchingTest, AFarRoundThingIsDrawnInItsCoarserShape) {
+    const std::shared_ptr<Mesh> ball = Mesh::Sphere(0.5f);
+    ASSERT_TRUE(ball->coarser);
+    const auto fine = static_cast<std::int64_t>(ball->TriangleCount());
+    const auto coarse = static_cast<std::int64_t>(ball->coarser->TriangleCount());
+    ASSERT_LT(coarse, fine / 2);
+    struct Case {
+        const char* name;
+        int level;
+        float distance;  // metres ahead of the camera
+        std::int64_t triangles;
+    };
+    // The ball is 1.7 m across its bounds: it turns coarse past a tenth of 1.7 m times the
+    // level's detail distance (35 m at level 0, 156 m at level 5).
+    const Case cases[] = {
+        {"near, at the finest quality", 5, 10.0f, fine},
+        {"far, at the finest quality", 5, 300.0f, coarse},
+        {"near, at the fastest quality", 0, 10.0f, fine},
+        {"middling, at the fastest quality", 0, 60.0f, coarse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(160, 90);
+        ASSERT_TRUE(engine::Quality::SetLevel(c.level));
+        engine::Camera& view = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+        view.SetFieldOfView(1.0f);
+        view.SetClipPlanes(0.3f, 1000.0f);
+        MakeShape("Ball", ball, Vec3(0.0f, 0.0f, c.distance), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+        const PixelImage image = Render();
+        EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + c.triangles);  // the sky's one besides
+        // Drawn in either shape, it is still a red ball where it stands.
+        EXPECT_TRUE(IsRed(Centre(image)));
+    }
+    // A near and a far copy of one mesh are drawn in a shape each, not both in the first one's.
+    Reset(160, 90);
+    ASSERT_TRUE(engine::Quality::SetLevel(5));
+    MakeCamera(Vec3(0.0f), Vec3(0.0f)).SetClipPlanes(0.3f, 1000.0f);
+    MakeShape("Near", ball, Vec3(1.0f, 0.0f, 10.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    MakeShape("Far", ball, Vec3(-10.0f, 0.0f, 300.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    Render();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+    EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + fine + coarse);
+}
+
 // A box hanging over white ground under a slanting sun, seen from straight above.
 class ShadowTest : public RenderFixture {
 protected:
