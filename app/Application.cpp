@@ -23,6 +23,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/frontend/QualitySteps.h"
 #include "game/ride/GamePlayScript.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -59,6 +60,8 @@ int Application::Run() {
     engine::Log::Info("app", std::string("pedicab ") + PEDICAB_VERSION);
     // The autopilot's and the demo's reports are the run's output; their log stays in the file.
     if (options_.autopilot || options_.demo) engine::Log::SetEcho(false);
+    // Every scene of the run starts at the quality the player chose last time.
+    game::ApplyStoredQuality();
     // Pointer and keys reach the interface in every run, not only once something is drawn.
     runtime.System<engine::UiSystem>();
     // A headless run draws at the window size it was given; an open window reports its own.
