@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
     void SetActive(bool active);
 
     Scene& OwnerScene() const { return *scene_; }
+    // Grows with every placement in a scene: within one scene, objects run in this order.
+    std::uint64_t SceneOrder() const { return sceneOrder_; }
     // Names from the root down, joined with '/'.
     std::string Path() const;
 
@@ -129,6 +132,7 @@ private:
     bool destroying_ = false;
     bool destroyQueued_ = false;
     Scene* scene_;
+    std::uint64_t sceneOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

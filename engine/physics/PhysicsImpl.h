@@ -86,6 +86,10 @@ struct ColliderRecord {
     Vec3 relPosition{0.0f};
     Quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<const Transform*> chain;  // parents when ownership was last decided
+    // The transform's version when its chain and scale, and (static colliders) its pose,
+    // were last found unchanged: while it holds, neither needs reading again.
+    std::uint64_t chainVersion = 0;
+    std::uint64_t poseVersion = 0;
     bool ownerQueued = false;
     bool buildQueued = false;
     std::size_t slot = 0;  // index in Impl::colliders

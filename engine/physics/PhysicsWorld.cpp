@@ -373,6 +373,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c) {
     } else {
         c.worldPosition = t.TransformPoint(comp.Center());
         c.worldRotation = t.Rotation();
+        c.poseVersion = t.Version();
         pose = MakeTransform(c.worldPosition, c.worldRotation);
     }
     o.setWorldTransform(pose);
@@ -513,13 +514,17 @@ void PhysicsWorld::Impl::DetectChanges() {
         ColliderRecord& c = *up;
         if (c.ownerQueued || c.buildQueued) continue;
         const Transform& t = c.component->ObjectTransform();
-        if (!SameChain(c, t)) {
-            QueueOwner(c);
-            continue;
-        }
-        if (t.LossyScale() != c.scale) {
-            QueueBuild(c);
-            continue;
+        const std::uint64_t version = t.Version();
+        if (version != c.chainVersion) {
+            if (!SameChain(c, t)) {
+                QueueOwner(c);
+                continue;
+            }
+            if (t.LossyScale() != c.scale) {
+                QueueBuild(c);
+                continue;
+            }
+            c.chainVersion = version;
         }
         if (c.placement == Placement::Separate) {
             const int layer = c.component->Object().Layer();
@@ -603,6 +608,9 @@ void PhysicsWorld::Impl::PushPoses() {
             }
         } else {
             const Transform& t = c.component->ObjectTransform();
+            const std::uint64_t version = t.Version();
+            if (version == c.poseVersion) continue;
+            c.poseVersion = version;
             const Vec3 p = t.TransformPoint(c.component->Center());
             const Quat q = t.Rotation();
             if (p != c.worldPosition || q != c.worldRotation) {
