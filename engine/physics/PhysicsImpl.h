@@ -185,6 +185,16 @@ struct ObjectSide {
     ColliderRecord* collider = nullptr;  // set for separate collider objects
 };
 
+// Bullet's world, refreshing fewer bounding boxes each step: a static or kinematic object
+// only when something set it since its last refresh (its update revision moved), and an
+// object with an empty shape (a body whose colliders all ride as objects of their own)
+// never, as it meets nothing. Moving ones, by the simulation, refresh while awake.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 class OverlapFilter : public btOverlapFilterCallback {
 public:
     explicit OverlapFilter(PhysicsWorld::Impl& impl) : impl_(impl) {}
@@ -272,7 +282,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics_detail::OverlapFilter filter{*this};
     btEmptyShape emptyShape;
     Vec3 gravity{0.0f, -9.81f, 0.0f};

@@ -26,6 +26,22 @@ bool SameChain(const ColliderRecord& c, const Transform& t) {
 
 }  // namespace
 
+// ---- Bullet's world ----
+
+void physics_detail::DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isActive()) continue;
+        if (o->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+        if (o->isStaticOrKinematicObject()) {
+            // The revision grows with every pose (or shape) given to the object.
+            if (o->getUpdateRevisionInternal() == o->getUserIndex3()) continue;
+            o->setUserIndex3(o->getUpdateRevisionInternal());
+        }
+        updateSingleAabb(o);
+    }
+}
+
 // ---- The public face ----
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
@@ -594,9 +610,12 @@ void PhysicsWorld::Impl::PushPoses() {
                 if (rp != c.relPosition || rq != c.relRotation) {
                     c.relPosition = rp;
                     c.relRotation = rq;
-                    if (c.placement == Placement::Child)
+                    if (c.placement == Placement::Child) {
                         c.owner->compound->updateChildTransform(c.childIndex,
                                                                 MakeTransform(rp - c.owner->comOffset, rq));
+                        // The body's box changed with its shape, whether or not the body moved.
+                        world.updateSingleAabb(c.owner->body.get());
+                    }
                     else if (c.placement == Placement::Direct)
                         RebuildBody(*c.owner);  // it needs a compound now
                 }
@@ -604,7 +623,8 @@ void PhysicsWorld::Impl::PushPoses() {
             if (c.placement == Placement::Separate) {
                 const btTransform pose = c.owner->body->getWorldTransform() *
                                          MakeTransform(c.relPosition - c.owner->comOffset, c.relRotation);
-                c.object->setWorldTransform(pose);
+                // Set only when it moved, so that one standing still keeps its bounding box.
+                if (!(pose == c.object->getWorldTransform())) c.object->setWorldTransform(pose);
             }
         } else {
             const Transform& t = c.component->ObjectTransform();

@@ -184,8 +184,10 @@ TEST_F(FrameCallsTest, CallsMatchAFullWalkWhileBehavioursComeAndGo) {
         AddRandomProbe(o, oracle.rng);
         if (i % 3 == 0) AddRandomProbe(o.CreateChild("c"), oracle.rng);
     }
-    Frames(1);
     watcher.StartRoutine(watcher.Watch());
+    Frames(1);
+    ASSERT_TRUE(oracle.failures.empty()) << "the first frame: " << oracle.failures.front();
+    oracle.lastId = {0, 0, 0};  // the routine that ends the frame phase may first wake next frame
     for (int frame = 0; frame < 300; ++frame) {
         // Some changes between frames too, and fresh behaviours so that the world keeps going.
         oracle.Mutate(nullptr);

@@ -100,15 +100,16 @@ protected:
 // Every world value read through the cache matches the chain worked out afresh, and a
 // version that did not change promises a world pose that did not change either.
 TEST_F(TransformCacheTest, MatchesTheUncachedChainThroughRandomChanges) {
-    std::map<const SceneObject*, std::pair<std::uint64_t, Mat4>> seen;
+    std::map<std::size_t, std::pair<std::uint64_t, Mat4>> seen;  // by index in `objects`
     for (int i = 0; i < 12; ++i) objects.emplace_back(SceneObject::Create("o" + std::to_string(i)));
     int compared = 0;
     for (int round = 0; round < 3000; ++round) {
         Mutate();
         if (round % 50 == 0) Frames(1);
         // Read only some, so that stale entries under changed parents are left behind too.
-        for (const Ref<SceneObject>& r : LiveObjects()) {
-            if (Pick(3) != 0) continue;
+        for (std::size_t index = 0; index < objects.size(); ++index) {
+            const Ref<SceneObject>& r = objects[index];
+            if (!r || Pick(3) != 0) continue;
             const Transform& t = r->transform;
             const Mat4 expected = Uncached::Matrix(t);
             const std::string what = "round " + std::to_string(round) + " " + r->Path();
@@ -122,12 +123,12 @@ TEST_F(TransformCacheTest, MatchesTheUncachedChainThroughRandomChanges) {
             ++compared;
 
             const std::uint64_t version = t.Version();
-            auto it = seen.find(r.Get());
+            auto it = seen.find(index);
             if (it != seen.end() && it->second.first == version) {
                 for (int c = 0; c < 4; ++c)
                     ExpectNear(Vec3(expected[c]), Vec3(it->second.second[c]), 1e-4f, what + " kept its version");
             }
-            seen[r.Get()] = {version, expected};
+            seen[index] = {version, expected};
         }
         if (HasFailure()) return;
     }
