@@ -24,7 +24,9 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             // With repetitions, the mean stands for the run; without, the one run does.
-            const std::string name = r.run_name.str();
+            // Its name and arguments, without the iteration and repetition settings.
+            const std::string name =
+                r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "mean") {
                     results_.insert_or_assign(name, r);

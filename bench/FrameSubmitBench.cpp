@@ -103,7 +103,7 @@ std::optional<ChildFigure> RunNoopChild(const std::string& name) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const std::string filter = "--benchmark_filter=^" + name + "$";
+    const std::string filter = "--benchmark_filter=^" + name + "(/|$)";
     std::vector<std::string> args = {"pedicab-bench", filter, "--benchmark_format=json"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -294,8 +294,7 @@ void FrameSubmitDemo(benchmark::State& state) {
 // rasterizer nor a wait is in the figure. Mesa reads that switch once per process, so the
 // figure comes from a run of this program in a child process.
 void FrameSubmitCpu(benchmark::State& state) {
-    if (std::getenv(kNoopChild)) return FrameSubmitEngine(state);
-    const std::optional<ChildFigure> child = RunNoopChild("FrameSubmit/cpu");
+    const std::optional<ChildFigure> child = RunNoopChild("FrameSubmit/noop");
     if (!child) return state.SkipWithError("the no-op driver's run gave no figure");
     for (auto _ : state) state.SetIterationTime(child->seconds);
     state.counters["drawCalls"] = child->drawCalls;
@@ -303,6 +302,10 @@ void FrameSubmitCpu(benchmark::State& state) {
 }
 
 BENCHMARK(FrameSubmitEngine)->Name("FrameSubmit/engine")->Unit(benchmark::kMicrosecond);
+// The child's run: FrameSubmit/engine's frame, on the no-op driver.
+[[maybe_unused]] const bool kNoopRun =
+    std::getenv(kNoopChild) &&
+    benchmark::RegisterBenchmark("FrameSubmit/noop", FrameSubmitEngine)->Unit(benchmark::kMicrosecond) != nullptr;
 BENCHMARK(FrameSubmitCpu)->Name("FrameSubmit/cpu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameSubmitBare)->Name("FrameSubmit/bare")->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameSubmitDemo)->Name("FrameSubmit/demo")->Unit(benchmark::kMicrosecond);

@@ -28,23 +28,19 @@ using engine::Vec3;
 // Thirty game seconds of the autopilot's ride, timed on the wall clock.
 void AutopilotRide(benchmark::State& state) {
     constexpr int kFrames = 1800;
-    double gameSeconds = 0.0, wallSeconds = 0.0;
+    RideSession ride;
+    if (!ride.Ready()) return state.SkipWithError("the ride did not start");
+    double wallSeconds = 0.0;
     float speed = 0.0f;
     for (auto _ : state) {
-        state.PauseTiming();
-        RideSession ride;
-        if (!ride.Ready()) return state.SkipWithError("the ride did not start");
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i) {
             ride.Ride();
             speed += RideSession::TaxiSpeed();
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        gameSeconds += kFrames * static_cast<double>(kFrame);
-        state.PauseTiming();
     }
-    state.ResumeTiming();
+    const double gameSeconds = kFrames * static_cast<double>(kFrame) * static_cast<double>(state.iterations());
     state.counters["gameSecondsPerSecond"] = gameSeconds / wallSeconds;
     const float meanSpeed = speed / static_cast<float>(kFrames * state.iterations());
     state.counters["meanSpeed"] = meanSpeed;

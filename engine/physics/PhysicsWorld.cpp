@@ -26,6 +26,12 @@ bool SameChain(const ColliderRecord& c, const Transform& t) {
 
 }  // namespace
 
+namespace {
+// Of a box's half size. Half cut the broadphase's share of a ride step by a quarter; the
+// fatter boxes add a few more pairs for the narrow phase to reject.
+constexpr float kBoxPrediction = 0.5f;
+}
+
 // ---- Bullet's world ----
 
 void physics_detail::DynamicsWorld::updateAabbs() {
@@ -139,6 +145,9 @@ PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
     // transform gets one where it is moved. Refreshing every wall's box each step cost a fifth
     // of a ride frame.
     world.setForceUpdateAllAabbs(false);
+    // A moving box is stretched ahead along its motion by this much of its size, so that a
+    // car is looked up in the tree every few steps instead of every step.
+    broadphase.setVelocityPrediction(kBoxPrediction);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 

@@ -51,7 +51,7 @@ public:
         NeighbourGrid vehicleGrid;
         NeighbourGrid obstacleGrid;
     };
-    static constexpr float kGridCell = 20.0f;  // metres; about a look-ahead across
+    static constexpr float kGridCell = 50.0f;  // metres: a look-ahead's query spans about four cells
     const Poses& FramePoses();
 
     void Add(TrafficVehicle& v) {
