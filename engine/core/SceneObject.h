@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,8 +59,13 @@ public:
 
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        for (const auto& c : components_) {
+            if (c->destroying_) continue;
+            // The exact type is the common case and a cheap test; a derived one needs the cast.
+            if constexpr (std::is_base_of_v<Component, T>)
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <typename T>
