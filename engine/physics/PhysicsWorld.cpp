@@ -24,13 +24,11 @@ bool SameChain(const ColliderRecord& c, const Transform& t) {
     return i == c.chain.size();
 }
 
-}  // namespace
-
-namespace {
 // Of a box's half size. Half cut the broadphase's share of a ride step by a quarter; the
 // fatter boxes add a few more pairs for the narrow phase to reject.
 constexpr float kBoxPrediction = 0.5f;
-}
+
+}  // namespace
 
 // ---- Bullet's world ----
 
