@@ -63,6 +63,7 @@ void CityBuild(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["navTiles"] = tiles;
     state.counters["colliders"] = colliders;
+    if (objects == 0 || tiles == 0 || colliders == 0) state.SkipWithError("the city came out empty");
 }
 BENCHMARK(CityBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 

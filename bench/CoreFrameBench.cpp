@@ -7,9 +7,14 @@
 
 namespace {
 
+int gSpins = 0;
+
 class Spinner : public engine::Behaviour {
 public:
-    void Update() override { ObjectTransform().Rotate({0.0f, 1.0f, 0.0f}); }
+    void Update() override {
+        ObjectTransform().Rotate({0.0f, 1.0f, 0.0f});
+        ++gSpins;
+    }
 };
 
 class Waiter : public engine::Behaviour {
@@ -31,8 +36,10 @@ void CoreFrame(benchmark::State& state) {
         w.StartRoutine(w.Loop());
     }
     runtime.Frame(1.0f / 60.0f);
+    gSpins = 0;
     for (auto _ : state) runtime.Frame(1.0f / 60.0f);
     state.counters["behaviours"] = 2.0 * count;
+    if (gSpins != count * static_cast<int>(state.iterations())) state.SkipWithError("not every behaviour ran");
 }
 BENCHMARK(CoreFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

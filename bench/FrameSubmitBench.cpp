@@ -2,7 +2,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +33,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 constexpr int kObjects = 2000;
+constexpr const char* kNoopChild = "PEDICAB_BENCH_NOOP_CHILD";
 constexpr int kWidth = 1280, kHeight = 720;
 
 // An offscreen window with a current OpenGL ES 3.0 context.
@@ -82,6 +90,51 @@ void BuildScene() {
     }
 }
 
+struct ChildFigure {
+    double seconds = 0.0;  // per iteration
+    double drawCalls = 0.0;
+};
+
+// Runs the benchmark `name` in a child process on Mesa's no-op driver and reads its figure.
+std::optional<ChildFigure> RunNoopChild(const std::string& name) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const std::string filter = "--benchmark_filter=^" + name + "(/|$)";
+    std::vector<std::string> args = {"pedicab-bench", filter, "--benchmark_format=json"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"GALLIUM_NOOP=1", std::string(kNoopChild) + "=1"};
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    const nlohmann::json report = nlohmann::json::parse(output, nullptr, false);
+    if (report.is_discarded() || !report.contains("benchmarks") || report["benchmarks"].empty()) return std::nullopt;
+    const nlohmann::json& run = report["benchmarks"][0];
+    if (run.value("error_occurred", false) || !run.contains("real_time")) return std::nullopt;
+    const std::string unit = run.value("time_unit", "ns");
+    const double perSecond = unit == "s" ? 1.0 : unit == "ms" ? 1e3 : unit == "us" ? 1e6 : 1e9;
+    return ChildFigure{run["real_time"].get<double>() / perSecond, run.value("drawCalls", 0.0)};
+}
+
 // CPU time to submit one frame of 2 000 visible static boxes through the renderer.
 void FrameSubmitEngine(benchmark::State& state) {
     engine::Log::SetEcho(false);
@@ -104,6 +157,7 @@ void FrameSubmitEngine(benchmark::State& state) {
         const engine::RenderStats& stats = renderer->LastFrameStats();
         state.counters["drawCalls"] = stats.drawCalls;
         state.counters["triangles"] = static_cast<double>(stats.triangles);
+        if (stats.drawCalls == 0 || stats.triangles == 0) state.SkipWithError("nothing was drawn");
     }
     runtime.scenes.UnloadAll();
 }
@@ -230,11 +284,29 @@ void FrameSubmitDemo(benchmark::State& state) {
         const engine::RenderStats& stats = renderer->LastFrameStats();
         state.counters["drawCalls"] = stats.drawCalls;
         state.counters["triangles"] = static_cast<double>(stats.triangles);
+        if (stats.drawCalls == 0 || stats.triangles == 0) state.SkipWithError("nothing was drawn");
     }
     runtime.scenes.UnloadAll();
 }
 
+// The engine's own share of FrameSubmit/engine: the same frame on Mesa's no-op driver
+// (GALLIUM_NOOP), which takes every GL call and draws nothing, so that neither the
+// rasterizer nor a wait is in the figure. Mesa reads that switch once per process, so the
+// figure comes from a run of this program in a child process.
+void FrameSubmitCpu(benchmark::State& state) {
+    const std::optional<ChildFigure> child = RunNoopChild("FrameSubmit/noop");
+    if (!child) return state.SkipWithError("the no-op driver's run gave no figure");
+    for (auto _ : state) state.SetIterationTime(child->seconds);
+    state.counters["drawCalls"] = child->drawCalls;
+    if (child->drawCalls <= 0) state.SkipWithError("nothing was submitted");
+}
+
 BENCHMARK(FrameSubmitEngine)->Name("FrameSubmit/engine")->Unit(benchmark::kMicrosecond);
+// The child's run: FrameSubmit/engine's frame, on the no-op driver.
+[[maybe_unused]] const bool kNoopRun =
+    std::getenv(kNoopChild) &&
+    benchmark::RegisterBenchmark("FrameSubmit/noop", FrameSubmitEngine)->Unit(benchmark::kMicrosecond) != nullptr;
+BENCHMARK(FrameSubmitCpu)->Name("FrameSubmit/cpu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameSubmitBare)->Name("FrameSubmit/bare")->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameSubmitDemo)->Name("FrameSubmit/demo")->Unit(benchmark::kMicrosecond);
 

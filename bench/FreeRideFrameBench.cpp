@@ -58,6 +58,7 @@ void FreeRideFrameTestGround(benchmark::State& state) {
     for (auto _ : state) runtime.Frame(dt);
     state.counters["speed"] = controller.Speed();
     state.counters["fuel"] = controller.fuelLevel;
+    if (!(controller.Speed() > 0.5f)) state.SkipWithError("the bicycle stands still");
 }
 
 BENCHMARK(FreeRideFrameTestGround)->Unit(benchmark::kMicrosecond);
@@ -76,7 +77,9 @@ void FreeRideFrame(benchmark::State& state) {
         runtime.input.SetVirtualAxis("Horizontal", 0.1f);
         for (int i = 0; i < 180; ++i) runtime.Frame(dt);  // up to speed
         for (auto _ : state) runtime.Frame(dt);
-        if (auto* taxi = game::SpawnHandler::_carcontroller.Get()) state.counters["speed"] = taxi->Speed();
+        auto* taxi = game::SpawnHandler::_carcontroller.Get();
+        state.counters["speed"] = taxi ? taxi->Speed() : 0.0f;
+        if (!taxi || !(taxi->Speed() > 0.5f)) state.SkipWithError("the taxi stands still");
         state.counters["objects"] = static_cast<double>(runtime.AllObjects().size());
     }
     std::error_code ec;

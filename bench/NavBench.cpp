@@ -94,21 +94,19 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
 };
 
-City& TheCity() {
-    static City city;
-    return city;
-}
-
 void NavMeshBuild(benchmark::State& state) {
-    engine::NavMesh& nav = TheCity().Nav();
+    City city;  // each benchmark its own, gone when it ends
+    engine::NavMesh& nav = city.Nav();
     for (auto _ : state) nav.Build();
     state.counters["tiles"] = nav.TileCount();
     state.counters["sources"] = nav.SourceCount();
+    if (nav.TileCount() == 0) state.SkipWithError("no tiles were built");
 }
 BENCHMARK(NavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void PathQueryEngine(benchmark::State& state) {
-    engine::NavMesh& nav = TheCity().Nav();
+    City city;  // each benchmark its own, gone when it ends
+    engine::NavMesh& nav = city.Nav();
     const int road = engine::NavMesh::AreaMask("Road");
     engine::NavPath path;
     for (auto _ : state) {
@@ -122,7 +120,8 @@ BENCHMARK(PathQueryEngine)->Name("PathQuery/engine")->Unit(benchmark::kMicroseco
 
 // The same query straight on Detour, over the same mesh.
 void PathQueryBare(benchmark::State& state) {
-    engine::NavMesh& nav = TheCity().Nav();
+    City city;  // each benchmark its own, gone when it ends
+    engine::NavMesh& nav = city.Nav();
     const dtNavMesh* mesh = nav.DetourMesh();
     std::unique_ptr<dtNavMeshQuery, decltype(&dtFreeNavMeshQuery)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
     if (!mesh || dtStatusFailed(query->init(mesh, 65535))) {
@@ -152,6 +151,7 @@ void PathQueryBare(benchmark::State& state) {
         benchmark::DoNotOptimize(straight.data());
     }
     state.counters["corners"] = corners;
+    if (corners < 2) state.SkipWithError("no path across the city");
 }
 BENCHMARK(PathQueryBare)->Name("PathQuery/bare")->Unit(benchmark::kMicrosecond);
 

@@ -212,14 +212,17 @@ void PhysicsStepEngine(benchmark::State& state) {
     EngineWorld world;
     const int before = world.Stays();
     for (auto _ : state) world.Step();
-    state.counters["stays/step"] =
-        static_cast<double>(world.Stays() - before) / static_cast<double>(state.iterations());
+    const double stays = static_cast<double>(world.Stays() - before) / static_cast<double>(state.iterations());
+    state.counters["stays/step"] = stays;
+    if (!(stays > 0.0)) state.SkipWithError("no trigger heard a body");
 }
 
 void PhysicsStepBare(benchmark::State& state) {
     BareWorld world;
     for (auto _ : state) world.Step();
-    state.counters["touching"] = world.TouchingPairs();
+    const int touching = world.TouchingPairs();
+    state.counters["touching"] = touching;
+    if (touching == 0) state.SkipWithError("nothing touches");
 }
 
 BENCHMARK(PhysicsStepEngine)->Name("PhysicsStep/engine")->Unit(benchmark::kMicrosecond);

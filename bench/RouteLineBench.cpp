@@ -54,7 +54,9 @@ void RouteLineThreeFrames(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) city.runtime.Frame(1.0f / 60.0f);
         benchmark::DoNotOptimize(city.line->PositionCount());
     }
-    state.counters["corners"] = static_cast<double>(city.line->PositionCount());
+    const int corners = city.line->PositionCount();
+    state.counters["corners"] = static_cast<double>(corners);
+    if (corners < 2) state.SkipWithError("the route line was not drawn");
 }
 BENCHMARK(RouteLineThreeFrames)->Unit(benchmark::kMicrosecond);
 

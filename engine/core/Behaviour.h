@@ -79,7 +79,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool startQueued_ = false;
-    std::size_t updateSlot_ = 0;
+    std::size_t callSlots_[3] = {0, 0, 0};  // where it sits in the runtime's call lists
 };
 
 }  // namespace engine

@@ -69,6 +69,20 @@ std::vector<RuntimeSystem*> Runtime::SystemsSnapshot() const {
 
 // ---- The frame ----
 
+namespace {
+constexpr std::uint8_t kListHooks[3] = {Behaviour::kFixedHook, Behaviour::kUpdateHook, Behaviour::kLateHook};
+}
+
+template <typename Call>
+void Runtime::RunCalls(std::size_t list, Call call) {
+    // By index: a call may create behaviours, which join the end of the list (not started yet).
+    const std::vector<Behaviour*>& calls = calls_[list];
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        Behaviour* b = calls[i];
+        if (b && b->started_ && b->liveEnabled_) call(*b);
+    }
+}
+
 void Runtime::Frame(float realSeconds) {
     clock.unscaledDeltaTime = realSeconds;
     clock.deltaTime = realSeconds * clock.timeScale;
@@ -91,11 +105,7 @@ void Runtime::Frame(float realSeconds) {
         clock.physicsAccumulator -= clock.physicsStep;
         ++steps;
         clock.inPhysicsStep = true;
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-            if (!(behaviourHooks_[i] & Behaviour::kFixedHook)) continue;
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->liveEnabled_) b->FixedUpdate();
-        }
+        RunCalls(0, [](Behaviour& b) { b.FixedUpdate(); });
         for (RuntimeSystem* s : SystemsSnapshot()) s->OnSimulate(clock.physicsStep);
         clock.inPhysicsStep = false;
         ++clock.physicsSteps;
@@ -103,18 +113,10 @@ void Runtime::Frame(float realSeconds) {
         RunPendingStarts();
     }
 
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        if (!(behaviourHooks_[i] & Behaviour::kUpdateHook)) continue;
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->liveEnabled_) b->Update();
-    }
+    RunCalls(1, [](Behaviour& b) { b.Update(); });
     scheduler.ResumeFramePhase();
     scheduler.RunDueCalls(clock.time);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        if (!(behaviourHooks_[i] & Behaviour::kLateHook)) continue;
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->liveEnabled_) b->LateUpdate();
-    }
+    RunCalls(2, [](Behaviour& b) { b.LateUpdate(); });
     for (RuntimeSystem* s : SystemsSnapshot()) s->OnAnimate(clock.deltaTime);
     for (RuntimeSystem* s : SystemsSnapshot()) s->OnRender();
     scheduler.ResumeEndOfFrame();
@@ -238,15 +240,21 @@ void Runtime::OnBehaviourEnabledChanged(Behaviour& b) {
 }
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
-    b.updateSlot_ = behaviours_.size();
-    behaviours_.push_back(&b);
-    behaviourHooks_.push_back(b.frameHooks_);
+    for (std::size_t list = 0; list < calls_.size(); ++list) {
+        if (!(b.frameHooks_ & kListHooks[list])) continue;
+        b.callSlots_[list] = calls_[list].size();
+        calls_[list].push_back(&b);
+    }
 }
 
 void Runtime::UnregisterBehaviour(Behaviour& b) {
-    if (b.updateSlot_ < behaviours_.size() && behaviours_[b.updateSlot_] == &b) {
-        behaviours_[b.updateSlot_] = nullptr;
-        behavioursDirty_ = true;
+    for (std::size_t list = 0; list < calls_.size(); ++list) {
+        std::vector<Behaviour*>& calls = calls_[list];
+        const std::size_t slot = b.callSlots_[list];
+        if (slot < calls.size() && calls[slot] == &b) {
+            calls[slot] = nullptr;
+            behavioursDirty_ = true;
+        }
     }
     scheduler.StopAllOf(&b);
     scheduler.CancelAllOf(&b);
@@ -254,15 +262,16 @@ void Runtime::UnregisterBehaviour(Behaviour& b) {
 
 void Runtime::CompactBehaviours() {
     if (!behavioursDirty_) return;
-    std::size_t out = 0;
-    for (Behaviour* b : behaviours_) {
-        if (!b) continue;
-        b->updateSlot_ = out;
-        behaviourHooks_[out] = b->frameHooks_;
-        behaviours_[out++] = b;
+    for (std::size_t list = 0; list < calls_.size(); ++list) {
+        std::vector<Behaviour*>& calls = calls_[list];
+        std::size_t out = 0;
+        for (Behaviour* b : calls) {
+            if (!b) continue;
+            b->callSlots_[list] = out;
+            calls[out++] = b;
+        }
+        calls.resize(out);
     }
-    behaviours_.resize(out);
-    behaviourHooks_.resize(out);
     behavioursDirty_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -145,6 +146,8 @@ private:
     void DestroyNow(Component& component);
     void ProcessDestroyQueue();
     void CompactBehaviours();
+    template <typename Call>
+    void RunCalls(std::size_t list, Call call);
     void SavePrefs();
     std::vector<RuntimeSystem*> SystemsSnapshot() const;
 
@@ -152,8 +155,9 @@ private:
     std::unique_ptr<PreferenceStore> prefs_;
     std::vector<RuntimeSystem*> systems_;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeSystem>>> ownedSystems_;
-    std::vector<Behaviour*> behaviours_;   // creation order; null where one was removed
-    std::vector<std::uint8_t> behaviourHooks_;  // each one's frame hooks, read without touching it
+    // The behaviours that have each frame call (physics step, frame, after frame), in
+    // creation order, null where one was removed: the frame walks only these.
+    std::array<std::vector<Behaviour*>, 3> calls_;
     bool behavioursDirty_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<SceneObject>> pendingObjects_;

@@ -15,7 +15,10 @@ SceneObject::~SceneObject() {
     // Components go first, while the object they belong to is still whole.
     while (!components_.empty()) components_.pop_back();
     transform.DetachFromParent();
-    for (Transform* child : transform.children_) child->parent_ = nullptr;
+    for (Transform* child : transform.children_) {
+        child->parent_ = nullptr;
+        child->Invalidate();
+    }
 }
 
 SceneObject& SceneObject::Create(std::string name, Transform* parent) {
@@ -109,7 +112,9 @@ Scene::Scene(std::string name, int buildIndex, bool persistent)
 Scene::~Scene() = default;
 
 void Scene::Add(std::unique_ptr<SceneObject> object) {
+    static std::uint64_t placements = 0;
     object->scene_ = this;
+    object->sceneOrder_ = ++placements;
     objects_.push_back(std::move(object));
     ++liveCount_;
 }

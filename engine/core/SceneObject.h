@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -40,6 +42,8 @@ public:
     void SetActive(bool active);
 
     Scene& OwnerScene() const { return *scene_; }
+    // Grows with every placement in a scene: within one scene, objects run in this order.
+    std::uint64_t SceneOrder() const { return sceneOrder_; }
     // Names from the root down, joined with '/'.
     std::string Path() const;
 
@@ -55,8 +59,13 @@ public:
 
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        for (const auto& c : components_) {
+            if (c->destroying_) continue;
+            // The exact type is the common case and a cheap test; a derived one needs the cast.
+            if constexpr (std::is_base_of_v<Component, T>)
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <typename T>
@@ -129,6 +138,7 @@ private:
     bool destroying_ = false;
     bool destroyQueued_ = false;
     Scene* scene_;
+    std::uint64_t sceneOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -9,49 +9,64 @@
 namespace engine {
 
 Vec3 Transform::LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
-void Transform::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = EulerDegrees(degrees.x, degrees.y, degrees.z); }
-
-Vec3 Transform::Position() const {
-    if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    localRotation_ = EulerDegrees(degrees.x, degrees.y, degrees.z);
+    Invalidate();
 }
+
+void Transform::Invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    ++version_;
+    for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::Refresh() const {
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Mat4 local(1.0f);
+    local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+    local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+    local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+    local[3] = glm::vec4(localPosition_, 1.0f);
+    if (parent_) {
+        const Transform& p = parent_->Fresh();
+        world_ = p.world_ * local;
+        worldRotation_ = p.worldRotation_ * localRotation_;
+        worldScale_ = p.worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+}
+
+Vec3 Transform::Position() const { return Vec3(Fresh().world_[3]); }
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Invalidate();
 }
 
-Quat Transform::Rotation() const {
-    Quat r = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
-    return r;
-}
+Quat Transform::Rotation() const { return Fresh().worldRotation_; }
 
 void Transform::SetRotation(Quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world;
+    Invalidate();
 }
 
 Vec3 Transform::EulerAngles() const { return ToEulerDegrees(Rotation()); }
 void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(EulerDegrees(degrees.x, degrees.y, degrees.z)); }
 
-Vec3 Transform::LossyScale() const {
-    Vec3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-    return s;
-}
+Vec3 Transform::LossyScale() const { return Fresh().worldScale_; }
 
-Mat4 Transform::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
-}
+Mat4 Transform::LocalToWorld() const { return Fresh().world_; }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->TransformPoint(p) : p;
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(Fresh().world_ * glm::vec4(local, 1.0f)); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    // Step by step rather than through the inverse matrix, so that a zero scale maps to zero.
     Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
@@ -61,6 +76,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::Rotate(Vec3 localDegrees) {
     localRotation_ = glm::normalize(localRotation_ * EulerDegrees(localDegrees.x, localDegrees.y, localDegrees.z));
+    Invalidate();
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
@@ -78,6 +94,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Invalidate();
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);

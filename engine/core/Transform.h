@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace engine {
 class SceneObject;
 
 // Placement of a scene object: local position, rotation and scale under an
-// optional parent, with ordered children. World values are derived on demand.
+// optional parent, with ordered children. World values are derived on demand and
+// kept until this transform or one above it changes, so a pose read is a lookup.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -22,9 +24,18 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     Quat LocalRotation() const { return localRotation_; }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat r) { localRotation_ = glm::normalize(r); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Invalidate();
+    }
+    void SetLocalRotation(Quat r) {
+        localRotation_ = glm::normalize(r);
+        Invalidate();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Invalidate();
+    }
     // Local Euler angles in degrees (yaw Y, then pitch X, then roll Z), each in [0, 360).
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
@@ -38,6 +49,9 @@ public:
     void SetEulerAngles(Vec3 degrees);
     // Product of the scales up the chain, ignoring rotation shear.
     Vec3 LossyScale() const;
+    // Grows whenever the world placement (or the chain of parents) may have changed, so
+    // that a reader who kept the last value can tell that it still holds.
+    std::uint64_t Version() const { return Fresh().version_; }
 
     Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
     Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
@@ -72,6 +86,13 @@ public:
 private:
     friend class SceneObject;
     void DetachFromParent();
+    // Marks this transform and everything below it as needing new world values.
+    void Invalidate();
+    void Refresh() const;
+    const Transform& Fresh() const {
+        if (stale_) Refresh();
+        return *this;
+    }
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -79,6 +100,13 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    // World values; a clean transform's parents are clean too, so one that is already
+    // stale has nothing below it left to mark.
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale_{1.0f};
+    mutable bool stale_ = true;
+    std::uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -86,6 +86,10 @@ struct ColliderRecord {
     Vec3 relPosition{0.0f};
     Quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<const Transform*> chain;  // parents when ownership was last decided
+    // The transform's version when its chain and scale, and (static colliders) its pose,
+    // were last found unchanged: while it holds, neither needs reading again.
+    std::uint64_t chainVersion = 0;
+    std::uint64_t poseVersion = 0;
     bool ownerQueued = false;
     bool buildQueued = false;
     std::size_t slot = 0;  // index in Impl::colliders
@@ -181,6 +185,16 @@ struct ObjectSide {
     ColliderRecord* collider = nullptr;  // set for separate collider objects
 };
 
+// Bullet's world, refreshing fewer bounding boxes each step: a static or kinematic object
+// only when something set it since its last refresh (its update revision moved), and an
+// object with an empty shape (a body whose colliders all ride as objects of their own)
+// never, as it meets nothing. Moving ones, by the simulation, refresh while awake.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 class OverlapFilter : public btOverlapFilterCallback {
 public:
     explicit OverlapFilter(PhysicsWorld::Impl& impl) : impl_(impl) {}
@@ -268,7 +282,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics_detail::OverlapFilter filter{*this};
     btEmptyShape emptyShape;
     Vec3 gravity{0.0f, -9.81f, 0.0f};

@@ -24,7 +24,27 @@ bool SameChain(const ColliderRecord& c, const Transform& t) {
     return i == c.chain.size();
 }
 
+// Of a box's half size. Half cut the broadphase's share of a ride step by a quarter; the
+// fatter boxes add a few more pairs for the narrow phase to reject.
+constexpr float kBoxPrediction = 0.5f;
+
 }  // namespace
+
+// ---- Bullet's world ----
+
+void physics_detail::DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isActive()) continue;
+        if (o->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+        if (o->isStaticOrKinematicObject()) {
+            // The revision grows with every pose (or shape) given to the object.
+            if (o->getUpdateRevisionInternal() == o->getUserIndex3()) continue;
+            o->setUserIndex3(o->getUpdateRevisionInternal());
+        }
+        updateSingleAabb(o);
+    }
+}
 
 // ---- The public face ----
 
@@ -123,6 +143,9 @@ PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
     // transform gets one where it is moved. Refreshing every wall's box each step cost a fifth
     // of a ride frame.
     world.setForceUpdateAllAabbs(false);
+    // A moving box is stretched ahead along its motion by this much of its size, so that a
+    // car is looked up in the tree every few steps instead of every step.
+    broadphase.setVelocityPrediction(kBoxPrediction);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
@@ -373,6 +396,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c) {
     } else {
         c.worldPosition = t.TransformPoint(comp.Center());
         c.worldRotation = t.Rotation();
+        c.poseVersion = t.Version();
         pose = MakeTransform(c.worldPosition, c.worldRotation);
     }
     o.setWorldTransform(pose);
@@ -513,13 +537,17 @@ void PhysicsWorld::Impl::DetectChanges() {
         ColliderRecord& c = *up;
         if (c.ownerQueued || c.buildQueued) continue;
         const Transform& t = c.component->ObjectTransform();
-        if (!SameChain(c, t)) {
-            QueueOwner(c);
-            continue;
-        }
-        if (t.LossyScale() != c.scale) {
-            QueueBuild(c);
-            continue;
+        const std::uint64_t version = t.Version();
+        if (version != c.chainVersion) {
+            if (!SameChain(c, t)) {
+                QueueOwner(c);
+                continue;
+            }
+            if (t.LossyScale() != c.scale) {
+                QueueBuild(c);
+                continue;
+            }
+            c.chainVersion = version;
         }
         if (c.placement == Placement::Separate) {
             const int layer = c.component->Object().Layer();
@@ -589,9 +617,12 @@ void PhysicsWorld::Impl::PushPoses() {
                 if (rp != c.relPosition || rq != c.relRotation) {
                     c.relPosition = rp;
                     c.relRotation = rq;
-                    if (c.placement == Placement::Child)
+                    if (c.placement == Placement::Child) {
                         c.owner->compound->updateChildTransform(c.childIndex,
                                                                 MakeTransform(rp - c.owner->comOffset, rq));
+                        // The body's box changed with its shape, whether or not the body moved.
+                        world.updateSingleAabb(c.owner->body.get());
+                    }
                     else if (c.placement == Placement::Direct)
                         RebuildBody(*c.owner);  // it needs a compound now
                 }
@@ -599,10 +630,14 @@ void PhysicsWorld::Impl::PushPoses() {
             if (c.placement == Placement::Separate) {
                 const btTransform pose = c.owner->body->getWorldTransform() *
                                          MakeTransform(c.relPosition - c.owner->comOffset, c.relRotation);
-                c.object->setWorldTransform(pose);
+                // Set only when it moved, so that one standing still keeps its bounding box.
+                if (!(pose == c.object->getWorldTransform())) c.object->setWorldTransform(pose);
             }
         } else {
             const Transform& t = c.component->ObjectTransform();
+            const std::uint64_t version = t.Version();
+            if (version == c.poseVersion) continue;
+            c.poseVersion = version;
             const Vec3 p = t.TransformPoint(c.component->Center());
             const Quat q = t.Rotation();
             if (p != c.worldPosition || q != c.worldRotation) {

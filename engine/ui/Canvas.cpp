@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasRegistry.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,12 @@ Vec2 CanvasScaler::ReferenceToWindow(Vec2 canvasPoint, Vec2 windowSize) const {
     const float height = Usable(windowSize) ? windowSize.y : referenceResolution.y * scale;
     const Vec2 scaled = canvasPoint * scale;
     return Vec2(scaled.x, height - scaled.y);
+}
+
+Canvas::Canvas() : registry_(&CanvasRegistry::Current()) { registry_->Add(*this); }
+
+Canvas::~Canvas() {
+    if (registry_) registry_->Remove(*this);
 }
 
 bool Canvas::SetRenderMode(int mode) {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class CanvasRegistry;
+
 // Game code sets these by number, so the values are fixed.
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -34,6 +36,9 @@ struct CanvasScaler {
 // part of its root canvas.
 class Canvas : public Behaviour {
 public:
+    Canvas();
+    ~Canvas() override;
+
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;  // higher draws later, on top
     CanvasScaler scaler;
@@ -61,6 +66,8 @@ public:
     bool IsRootCanvas() const;
 
 private:
+    friend class CanvasRegistry;
+    CanvasRegistry* registry_ = nullptr;
     std::optional<Vec2> windowSize_;
     std::optional<Rect> safeArea_;
 };

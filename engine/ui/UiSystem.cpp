@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/SafeAreaFitter.h"
@@ -115,18 +116,18 @@ UiSystem::~UiSystem() { runtime_->RemoveSystem(*this); }
 
 void UiSystem::SetWindowSize(std::optional<Vec2> pixels) {
     windowSize_ = pixels;
-    for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) c->SetWindowSize(windowSize_);
+    for (Canvas* c : CanvasRegistry::Current().Canvases()) c->SetWindowSize(windowSize_);
 }
 
 void UiSystem::SetSafeArea(std::optional<Rect> windowPixels) {
     safeArea_ = windowPixels;
-    for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) c->SetSafeArea(safeArea_);
+    for (Canvas* c : CanvasRegistry::Current().Canvases()) c->SetSafeArea(safeArea_);
 }
 
 void UiSystem::ApplyWindowSize() const {
     // Canvases made since the size was set fit the window too, and the panels on them its safe area.
     if (windowSize_ || safeArea_) {
-        for (Canvas* c : runtime_->FindObjectsOfType<Canvas>(true)) {
+        for (Canvas* c : CanvasRegistry::Current().Canvases()) {
             if (windowSize_) c->SetWindowSize(windowSize_);
             if (safeArea_) c->SetSafeArea(safeArea_);
         }
@@ -135,14 +136,32 @@ void UiSystem::ApplyWindowSize() const {
 }
 
 std::vector<Canvas*> UiSystem::SortedCanvases(bool screenSpaceOnly) const {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : runtime_->FindObjectsOfType<Canvas>()) {
+    // Ties keep the order of the loaded scenes and of the objects within each, as a walk
+    // over the scenes would find them.
+    const std::vector<Scene*> scenes = runtime_->scenes.Loaded();
+    struct Entry {
+        int sortingOrder;
+        std::size_t scene;
+        std::uint64_t order;
+        Canvas* canvas;
+    };
+    std::vector<Entry> entries;
+    for (Canvas* c : CanvasRegistry::Current().Canvases()) {
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
         if (screenSpaceOnly && !c->IsScreenSpace()) continue;
-        canvases.push_back(c);
+        const SceneObject& o = c->Object();
+        const auto scene = std::find(scenes.begin(), scenes.end(), &o.OwnerScene());
+        if (scene == scenes.end()) continue;
+        entries.push_back({c->sortingOrder, static_cast<std::size_t>(scene - scenes.begin()), o.SceneOrder(), c});
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.scene != b.scene) return a.scene < b.scene;
+        return a.order < b.order;
+    });
+    std::vector<Canvas*> canvases;
+    canvases.reserve(entries.size());
+    for (const Entry& e : entries) canvases.push_back(e.canvas);
     return canvases;
 }
 

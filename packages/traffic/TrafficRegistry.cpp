@@ -45,6 +45,8 @@ const TrafficRegistry::Poses& TrafficRegistry::FramePoses() {
         poses_.obstacles.push_back(o);
         poses_.obstaclePositions.push_back(o->transform.Position());
     }
+    poses_.vehicleGrid.Build(poses_.vehiclePositions, kGridCell);
+    poses_.obstacleGrid.Build(poses_.obstaclePositions, kGridCell);
     return poses_;
 }
 

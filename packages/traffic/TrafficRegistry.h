@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Glm.h"
+#include "packages/traffic/NeighbourGrid.h"
 
 namespace packages::traffic {
 
@@ -46,7 +47,11 @@ public:
         std::vector<engine::Vec3> vehicleForwards;  // flat, unit length
         std::vector<engine::SceneObject*> obstacles;  // active ones only
         std::vector<engine::Vec3> obstaclePositions;
+        // The same positions sorted into cells, for the neighbour checks.
+        NeighbourGrid vehicleGrid;
+        NeighbourGrid obstacleGrid;
     };
+    static constexpr float kGridCell = 50.0f;  // metres: a look-ahead's query spans about four cells
     const Poses& FramePoses();
 
     void Add(TrafficVehicle& v) {

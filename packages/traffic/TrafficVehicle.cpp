@@ -24,6 +24,8 @@ namespace {
 constexpr float kInfinite = std::numeric_limits<float>::infinity();
 constexpr int kSignalLookNodes = 4;
 constexpr float kCarHitRadius = 2.0f;  // metres between centres at which a car has run into a bicycle
+// Metres a car may have gone since the frame's pose snapshot: several steps of a fast car.
+constexpr float kSnapshotSlack = 6.0f;
 // The AI plans its stops with its brake deceleration but may brake this much harder, so a
 // stop it planned always holds and a stop line it can no longer make at this is run.
 constexpr float kHardBraking = 1.5f;
@@ -116,16 +118,20 @@ void TrafficVehicle::CheckCarHit() {
     const engine::Transform& own = ObjectTransform();
     const Vec3 position = own.Position();
     const Vec3 ownVelocity = FlatForward(own) * speed_;
-    for (const TrafficVehicle* other : TrafficRegistry::Current().vehicles) {
-        if (other == this || other->bicycle) continue;
+    TrafficRegistry& registry = TrafficRegistry::Current();
+    const TrafficRegistry::Poses& poses = registry.FramePoses();
+    // The snapshot finds the candidates; their live poses decide, as they may have moved since.
+    bool hit = false;
+    poses.vehicleGrid.ForEachNear(position, kCarHitRadius + kSnapshotSlack, [&](std::size_t i) {
+        if (hit || i >= registry.vehicles.size()) return;
+        const TrafficVehicle* other = registry.vehicles[i];
+        if (other == this || other->bicycle) return;
         const engine::Transform& ot = other->ObjectTransform();
         const Vec3 d = Flat(ot.Position() - position);
-        if (glm::dot(d, d) >= kCarHitRadius * kCarHitRadius) continue;
-        if (glm::length(FlatForward(ot) * other->speed_ - ownVelocity) > knockOffSpeed) {
-            KnockOff();
-            return;
-        }
-    }
+        if (glm::dot(d, d) >= kCarHitRadius * kCarHitRadius) return;
+        hit = glm::length(FlatForward(ot) * other->speed_ - ownVelocity) > knockOffSpeed;
+    });
+    if (hit) KnockOff();
 }
 
 void TrafficVehicle::FixedUpdate() {
@@ -267,31 +273,32 @@ float TrafficVehicle::AllowedSpeed(Vec3 position, Vec3 forward) {
     const TrafficRegistry::Poses& poses = registry.FramePoses();
     const float reach2 = lookAhead * lookAhead;
     const float lane2 = laneHalfWidth * laneHalfWidth;
-    for (std::size_t i = 0; i < registry.vehicles.size() && i < poses.vehiclePositions.size(); ++i) {
+    poses.vehicleGrid.ForEachNear(position, lookAhead, [&](std::size_t i) {
+        if (i >= registry.vehicles.size()) return;
         const TrafficVehicle* other = registry.vehicles[i];
-        if (other == this) continue;
+        if (other == this) return;
         const Vec3 d = Flat(poses.vehiclePositions[i] - position);
         const float dist2 = glm::dot(d, d);
-        if (dist2 > reach2) continue;
+        if (dist2 > reach2) return;
         const float ahead = glm::dot(d, forward);
-        if (ahead <= 0.0f || dist2 - ahead * ahead > lane2) continue;
+        if (ahead <= 0.0f || dist2 - ahead * ahead > lane2) return;
         // Room for the one ahead stopping hard as well: it may brake as hard as we can.
         const float theirs = std::max(0.0f, glm::dot(poses.vehicleForwards[i], forward) * other->speed_);
         allowed = std::min(allowed,
                            StoppingSpeed(ahead - followDistance, brakeDeceleration, theirs / std::sqrt(kHardBraking)));
-    }
+    });
     const float people2 = (laneHalfWidth + 0.5f) * (laneHalfWidth + 0.5f);
     const engine::Transform& own = ObjectTransform();
-    for (std::size_t i = 0; i < poses.obstacles.size(); ++i) {
+    poses.obstacleGrid.ForEachNear(position, lookAhead, [&](std::size_t i) {
         const Vec3 d = Flat(poses.obstaclePositions[i] - position);
         const float dist2 = glm::dot(d, d);
-        if (dist2 > reach2) continue;
+        if (dist2 > reach2) return;
         const float ahead = glm::dot(d, forward);
-        if (ahead <= 0.0f || dist2 - ahead * ahead > people2) continue;
+        if (ahead <= 0.0f || dist2 - ahead * ahead > people2) return;
         const engine::SceneObject* o = poses.obstacles[i];
-        if (o == &Object() || o->transform.IsChildOf(own)) continue;
+        if (o == &Object() || o->transform.IsChildOf(own)) return;
         allowed = std::min(allowed, StoppingSpeed(ahead - obstacleDistance, brakeDeceleration));
-    }
+    });
     return allowed;
 }
 

@@ -143,6 +143,28 @@ TEST_F(RaycastTest, FindsAMovedStaticColliderOnlyWhereItNowStands) {
     EXPECT_FALSE(World().Raycast(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 8.0f));
 }
 
+// A static collider goes where its parent takes it, also when the collider itself was not
+// read between the moves, and after it is taken off that parent.
+TEST_F(RaycastTest, AStaticColliderFollowsTheParentItHangsFrom) {
+    SceneObject& sign = SceneObject::Create("Sign");
+    SceneObject& post = BoxObject("Post", Vec3(0.0f, 0.0f, 4.0f));
+    post.transform.SetParent(&sign.transform);
+    Steps(2);
+    for (const float x : {20.0f, 40.0f}) {
+        sign.transform.SetPosition(Vec3(x, 0.0f, 0.0f));
+        sign.transform.SetPosition(Vec3(x, 0.0f, 0.0f));  // twice: the second finds it already changed
+        Steps(1);
+        const auto there = World().Raycast(Vec3(x, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
+        ASSERT_TRUE(there) << x;
+        EXPECT_NEAR(there->distance, 3.5f, 1e-4f) << x;
+    }
+    post.transform.SetParent(nullptr);
+    sign.transform.SetPosition(Vec3(0.0f));
+    Steps(1);
+    EXPECT_TRUE(World().Raycast(Vec3(40.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 8.0f));
+    EXPECT_FALSE(World().Raycast(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 8.0f));
+}
+
 TEST_F(RaycastTest, FindsFarThingsPrecisely) {
     BoxObject("Tower", Vec3(0.0f, 0.0f, -900.0f), Vec3(10.0f));
     const auto hit = World().Raycast(Vec3(0.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, -1.0f));
