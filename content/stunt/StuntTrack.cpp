@@ -229,16 +229,16 @@ StuntTrack BuildStuntTrack() {
     Solid(track, "StartWall", p.kerbRed, {0.0f, 1.0f, -14.5f}, {kWidth, 2.0f, 1.0f});
 
     // The start: its gate, the vehicle's place and the arrows that show when the countdown ends.
-    SceneObject& start = Arch(track, p, "StartGate", 2.0f, 0.0f, p.flag);
+    SceneObject& start = Arch(track, p, "StartGate", 12.0f, 0.0f, p.flag);
     out.startPoint = start;
     start.SetActive(false);
     SceneObject& carStart = track.CreateChild("CarStartPos");
-    carStart.transform.SetLocalPosition({0.0f, 0.62f, 0.0f});
+    carStart.transform.SetLocalPosition({0.0f, 0.1f, 0.0f});
     out.carStartPos = carStart;
     SceneObject& arrows = track.CreateChild("StartArrows");
     for (int i = 0; i < 3; ++i) {
-        AddPart(arrows, "Chevron", BoxMesh(), p.arrow, {-0.9f, 0.03f, 8.0f + 2.5f * static_cast<float>(i)}, {2.2f, 0.03f, 0.5f}, {0, 40, 0}, false);
-        AddPart(arrows, "Chevron", BoxMesh(), p.arrow, {0.9f, 0.03f, 8.0f + 2.5f * static_cast<float>(i)}, {2.2f, 0.03f, 0.5f}, {0, -40, 0}, false);
+        AddPart(arrows, "Chevron", BoxMesh(), p.arrow, {-0.9f, 0.03f, 4.0f + 2.5f * static_cast<float>(i)}, {2.2f, 0.03f, 0.5f}, {0, 40, 0}, false);
+        AddPart(arrows, "Chevron", BoxMesh(), p.arrow, {0.9f, 0.03f, 4.0f + 2.5f * static_cast<float>(i)}, {2.2f, 0.03f, 0.5f}, {0, -40, 0}, false);
     }
     arrows.SetActive(false);
     out.startArrows = arrows;
@@ -277,12 +277,15 @@ StuntTrack BuildStuntTrack() {
     NitroCan(track, p, {0.0f, 1.0f, 250.0f});
 
     // The pick-up box on the left with its passenger waiting beside it, and the boom after it.
-    SceneObject& box = Trigger(track, "PickUpBox", "Untagged", {-1.6f, 1.0f, stunt_track::kPickBoxZ}, {3.0f, 2.0f, 4.0f});
+    // The box stands on the road, so a vehicle parked on it stands there too.
+    SceneObject& box = track.CreateChild("PickUpBox");
+    box.transform.SetLocalPosition({-1.6f, 0.08f, stunt_track::kPickBoxZ});
+    box.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = {3.0f, 2.0f, 4.0f}, .center = {0.0f, 1.0f, 0.0f}, .isTrigger = true});
     SceneObject& marker = box.CreateChild("Marker");
-    for (float x : {-1.5f, 1.5f}) AddPart(marker, "Side", BoxMesh(), p.box, {x, -0.98f, 0.0f}, {0.18f, 0.04f, 4.0f}, Vec3(0.0f), false);
-    for (float z : {-2.0f, 2.0f}) AddPart(marker, "End", BoxMesh(), p.box, {0.0f, -0.98f, z}, {3.18f, 0.04f, 0.18f}, Vec3(0.0f), false);
+    for (float x : {-1.5f, 1.5f}) AddPart(marker, "Side", BoxMesh(), p.box, {x, -0.06f, 0.0f}, {0.18f, 0.04f, 4.0f}, Vec3(0.0f), false);
+    for (float z : {-2.0f, 2.0f}) AddPart(marker, "End", BoxMesh(), p.box, {0.0f, -0.06f, z}, {3.18f, 0.04f, 0.18f}, Vec3(0.0f), false);
     // A padded stop at the box's far end: nosing into it tells the driver to hold still.
-    SceneObject& stop = Solid(marker, "Stop", p.box, {0.0f, -0.3f, 2.35f}, {3.0f, 1.4f, 0.3f}, Vec3(0.0f), false);
+    SceneObject& stop = Solid(marker, "Stop", p.box, {0.0f, 0.62f, 2.35f}, {3.0f, 1.4f, 0.3f}, Vec3(0.0f), false);
     stop.SetTag("pickpassenger");
     out.pickBox = box;
     SceneObject& arrow = track.CreateChild("PickArrow");
@@ -318,7 +321,7 @@ StuntTrack BuildStuntTrack() {
     endPoint.transform.SetLocalPosition({0.0f, 0.0f, stunt_track::kDropZ});
     out.endPoint = endPoint;
     SceneObject& parking = track.CreateChild("ParkingEndPoint");
-    parking.transform.SetLocalPosition({0.0f, 0.62f, stunt_track::kDropZ});
+    parking.transform.SetLocalPosition({0.0f, 0.08f, stunt_track::kDropZ});
     out.parkingEndPoint = parking;
     SceneObject& walkTo = track.CreateChild("PassengerEndPoint");
     walkTo.transform.SetLocalPosition({3.4f, 0.0f, stunt_track::kDropZ + 1.0f});

@@ -1,6 +1,7 @@
 // The stunt level's interface: the head-up display and controls, the countdown and the panels.
 #include "content/stunt/StuntUi.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -144,15 +145,18 @@ void Hud(game::GameManagerScript& level, const StuntUiLinks& links, SceneObject&
     engine::Text& clock = Chip(hud, "Clock", "TIME LEFT", {0.5f, 1.0f}, {0.0f, -kMargin}, {200.0f, 84.0f});
     clock.text = game::GameManagerScript::ClockText(game::GameManagerScript::kLevelSeconds);
     level.TimeText = clock;
-    Label(hud, "LevelName", "STUNT LEVEL 1", 20, {0.0f, 1.0f}, {240.0f, 30.0f}, kGold)
-        .Object().GetComponent<engine::RectTransform>()->anchoredPosition = {kMargin + 120.0f, -130.0f};
 
     // Nitro: its gauge under the coins; the hint to go and find a canister until a pad is used.
-    SceneObject& nitro = Box(hud, "NitroChip", {0.0f, 1.0f}, {190.0f, 50.0f}, kHud, {kMargin, -160.0f}, kRadius);
-    Label(nitro, "Caption", "NITRO", 16, {0.2f, 0.5f}, {70.0f, 24.0f}, kNitro).bold = true;
-    level.nitrobar = Gauge(nitro, "nitrobar", {0.64f, 0.5f}, {110.0f, 16.0f}, kNitro);
-    SceneObject& hint = Box(hud, "NosObj", {0.5f, 0.0f}, {560.0f, 52.0f}, kHud, {0.0f, 200.0f}, kRadius);
-    Label(hint, "Text", "Grab the blue nitro canisters, hold NITRO to boost", 22, Vec2(0.5f), {540.0f, 48.0f}).raycastTarget = false;
+    SceneObject& nitro = Box(hud, "NitroChip", {0.0f, 1.0f}, {190.0f, 44.0f}, kHud, {kMargin, -118.0f}, kRadius);
+    engine::Text& nitroCaption = Label(nitro, "Caption", "NITRO", 16, {0.0f, 0.5f}, {70.0f, 24.0f}, kNitro);
+    nitroCaption.bold = true;
+    nitroCaption.Object().GetComponent<engine::RectTransform>()->anchoredPosition = {48.0f, 0.0f};
+    level.nitrobar = Gauge(nitro, "nitrobar", {1.0f, 0.5f}, {96.0f, 14.0f}, kNitro);
+    level.nitrobar->Object().transform.Parent()->Object().GetComponent<engine::RectTransform>()->anchoredPosition = {-60.0f, 0.0f};
+    Label(hud, "LevelName", "STUNT LEVEL 1", 18, {0.0f, 1.0f}, {190.0f, 26.0f}, kGold)
+        .Object().GetComponent<engine::RectTransform>()->anchoredPosition = {kMargin + 95.0f, -180.0f};
+    SceneObject& hint = Box(hud, "NosObj", {0.5f, 0.0f}, {600.0f, 48.0f}, kHud, {0.0f, 210.0f}, kRadius);
+    Label(hint, "Text", "Grab a blue nitro canister, then hold NITRO", 22, Vec2(0.5f), {580.0f, 44.0f}).raycastTarget = false;
     level.NosObj = hint;
 
     // The pick-up gauge fills while the vehicle stands in the green box.
@@ -187,7 +191,8 @@ void Controls(game::GameManagerScript& level, const StuntUiLinks& links, SceneOb
         SceneObject& b = Box(controls, name, {0.0f, 0.0f}, size, {1.0f, 1.0f, 1.0f, 0.85f}, offset, 30.0f);
         SceneObject& face = Box(b, "Face", Vec2(0.5f), size - Vec2(10.0f), colour, Vec2(0.0f), 26.0f);
         face.GetComponent<engine::Image>()->raycastTarget = false;
-        Label(face, "Label", label, static_cast<int>(size.y * 0.3f), Vec2(0.5f), size - Vec2(16.0f), InkOn(colour)).bold = true;
+        const int font = static_cast<int>(size.y * (std::string(label).size() > 3 ? 0.2f : 0.3f));
+        Label(face, "Label", label, font, Vec2(0.5f), size - Vec2(16.0f), InkOn(colour)).bold = true;
         b.AddComponent<VirtualAxisButton>(axis, value);
         return b;
     };
@@ -227,12 +232,12 @@ void Controls(game::GameManagerScript& level, const StuntUiLinks& links, SceneOb
 
     // Back on the track at the last checkpoint.
     const Ref<game::VehicleManagerScript> vehicles = links.vehicles;
-    SceneObject& reset = Action(controls, "Reset", "RESET", {1.0f, 1.0f}, {84.0f, 64.0f},
+    SceneObject& reset = Action(controls, "Reset", "Reset", {1.0f, 1.0f}, {110.0f, 56.0f},
                                 [vehicles] {
                                     if (vehicles) vehicles->ResetVehicle();
                                 },
                                 kCalm);
-    reset.GetComponent<engine::RectTransform>()->anchoredPosition = {-kMargin, -200.0f};
+    reset.GetComponent<engine::RectTransform>()->anchoredPosition = {-kMargin, -206.0f};
     level.resetBtn = ButtonOf(reset);
     controls.SetActive(false);
     level.Controls = controls;
@@ -243,9 +248,9 @@ void Countdown(game::StartCamScript& intro, SceneObject& canvas) {
     SceneObject& counts = canvas.CreateChild("Countdown");
     counts.AddComponent<engine::RectTransform>().StretchToParent();
     auto count = [&](const char* name, const char* text, Vec4 colour) -> SceneObject& {
-        SceneObject& disc = Box(counts, name, {0.5f, 0.56f}, {220.0f, 220.0f}, colour, Vec2(0.0f), 110.0f);
+        SceneObject& disc = Box(counts, name, {0.5f, 0.64f}, {200.0f, 200.0f}, colour, Vec2(0.0f), 100.0f);
         disc.GetComponent<engine::Image>()->raycastTarget = false;
-        engine::Text& t = Label(disc, "Text", text, 120, Vec2(0.5f), {220.0f, 160.0f}, InkOn(colour));
+        engine::Text& t = Label(disc, "Text", text, 110, Vec2(0.5f), {200.0f, 150.0f}, InkOn(colour));
         t.bold = true;
         disc.SetActive(false);
         return disc;
@@ -254,8 +259,8 @@ void Countdown(game::StartCamScript& intro, SceneObject& canvas) {
     intro.c2 = count("c2", "2", kAccent);
     intro.c1 = count("c1", "1", kGold);
     intro.go = count("go", "GO!", kGo);
-    intro.go->GetComponent<engine::RectTransform>()->sizeDelta = {320.0f, 220.0f};
-    intro.go->transform.Find("Text")->Object().GetComponent<engine::RectTransform>()->sizeDelta = {320.0f, 160.0f};
+    intro.go->GetComponent<engine::RectTransform>()->sizeDelta = {300.0f, 200.0f};
+    intro.go->transform.Find("Text")->Object().GetComponent<engine::RectTransform>()->sizeDelta = {300.0f, 150.0f};
 }
 
 SceneObject& Banner(SceneObject& canvas, const char* name, const char* text, Vec4 colour) {

@@ -154,6 +154,15 @@ std::vector<engine::Template> StuntVehicleTemplates(const StuntVehicleLinks& lin
 }
 
 void PoseRiderOnBike(SceneObject& rider, SceneObject& body) {
+    // The rider's animation with its inverse-kinematics pass, made once from the one it has.
+    if (auto* animator = rider.GetComponent<engine::Animator>(); animator && animator->Controller()) {
+        static const engine::AnimatorControllerRef withPass = [&] {
+            auto c = std::make_shared<engine::AnimatorController>(*animator->Controller());
+            c->ikPass = true;
+            return engine::AnimatorControllerRef(c);
+        }();
+        animator->SetController(withPass);
+    }
     auto& biker = rider.AddComponent<game::Biker>();
     // Grips at the handlebar's ends, palms down.
     for (float side : {-1.0f, 1.0f}) {
