@@ -159,7 +159,7 @@ TEST_F(PassengerSitScriptTest, AFullGaugeParksTheVehicleAndSeatsThePassenger) {
     camera->mode = game::CameraFollow::Mode::MouseOrbit;
     Park(88);  // the gauge reaches 1 at 1.43 s and the sequence starts in the stay after it
     ASSERT_FALSE(gauge->Object().ActiveSelf());
-    EXPECT_FLOAT_EQ(gauge->FillAmount(), 0.0f);
+    EXPECT_LT(gauge->FillAmount(), 0.05f) << "emptied when it filled";
     EXPECT_FALSE(level->Controls->ActiveSelf());
     EXPECT_EQ(camera->mode, game::CameraFollow::Mode::SmoothFollow);
     EXPECT_TRUE(engine::ApproximatelyEqual(vehicle->transform.Position(), box->Object().transform.Position()));

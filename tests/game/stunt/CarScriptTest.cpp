@@ -23,6 +23,7 @@ protected:
     engine::Collider& Touch(const char* tag, const char* name = "Zone") {
         SceneObject& o = SceneObject::Create(name);
         o.SetTag(tag);
+        o.transform.SetPosition({100.0f, -50.0f, 0.0f});  // where the falling test vehicle never goes
         auto& collider = o.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.isTrigger = true});
         car->OnTriggerEnter(collider);
         return collider;

@@ -13,7 +13,14 @@ namespace {
 
 using game::GameManagerScript;
 
-class GameManagerScriptTest : public stunttest::StuntLevelFixture {};
+class GameManagerScriptTest : public stunttest::StuntLevelFixture {
+protected:
+    // A new runtime on an empty data folder, for each case of a table.
+    void Fresh() {
+        TearDown();
+        SetUp();
+    }
+};
 
 TEST(GameManagerScriptClockTest, ShowsWholeMinutesAndTwoDigitSeconds) {
     const struct {
@@ -89,7 +96,7 @@ TEST_F(GameManagerScriptTest, FinishingTheHighestUnlockedLevelUnlocksTheNextUnle
         int after;
     } cases[] = {{3, 3, 20, 4}, {3, 2, 20, 3}, {20, 20, 20, 20}, {0, 1, 20, 2}, {0, 1, 1, 1}};
     for (const auto& c : cases) {
-        Restart();
+        Fresh();
         if (c.stored) Rt().Prefs().SetInt("T_Levels", c.stored);
         Rt().Prefs().SetInt("CurrentLevel", c.level);
         Build();
@@ -168,9 +175,7 @@ TEST_F(GameManagerScriptTest, NextStoresTheFollowingLevelOrGoesHomeAfterTheLast)
         const char* log;
     } cases[] = {{3, 20, "StuntLevel", 4, "Level Continue..."}, {20, 20, "_MainMenu", 20, "Level Complete..."}};
     for (const auto& c : cases) {
-        Restart();
-        Rt().scenes.Register({.name = "StuntLevel", .buildIndex = 5, .build = [](engine::Scene&) {}});
-        Rt().scenes.Register({.name = "_MainMenu", .buildIndex = 1, .build = [](engine::Scene&) {}});
+        Fresh();
         engine::Log::Clear();
         Rt().Prefs().SetInt("CurrentLevel", c.level);
         Build();
@@ -190,9 +195,7 @@ TEST_F(GameManagerScriptTest, RestartAndHomeGiveBackNormalTimeAndLoadTheirScenes
         const char* scene;
     } cases[] = {{&GameManagerScript::RestartClicked, "StuntLevel"}, {&GameManagerScript::HomeClicked, "_MainMenu"}};
     for (const auto& c : cases) {
-        Restart();
-        Rt().scenes.Register({.name = "StuntLevel", .buildIndex = 5, .build = [](engine::Scene&) {}});
-        Rt().scenes.Register({.name = "_MainMenu", .buildIndex = 1, .build = [](engine::Scene&) {}});
+        Fresh();
         Build();
         level->pausebuttonclicked();
         ((*level).*c.leave)();

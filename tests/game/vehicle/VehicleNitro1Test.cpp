@@ -43,6 +43,7 @@ protected:
         body = car.AddComponent<engine::Rigidbody>(engine::BodyDesc{.mass = 300.0f, .useGravity = false});
         car.AddComponent<engine::BoxCollider>();
         nitro = car.AddComponent<VehicleNitro1>();
+        level->vehicleNitro = nitro;
         nitro->startLook = 60.0f;
         nitro->EndLook = 76.0f;
         nitro->Car1AfterBurner1 = car.CreateChild("Burner1");
@@ -59,6 +60,7 @@ protected:
     engine::Collider& Pickup(const char* tag) {
         SceneObject& o = SceneObject::Create(tag);
         o.SetTag(tag);
+        o.transform.SetPosition({100.0f, 0.0f, 0.0f});  // clear of the vehicle: only the call below meets it
         return o.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.isTrigger = true});
     }
     void Steps(int n) { Frames(n, 0.02f); }
