@@ -111,6 +111,15 @@ public:
     }
 };
 
+// Hides its object once `shown` has been hidden.
+class HideWith : public engine::Behaviour {
+public:
+    Ref<SceneObject> shown;
+    void Update() override {
+        if (shown && !shown->ActiveSelf()) Object().SetActive(false);
+    }
+};
+
 // A rounded chip of the head-up display with a caption over a value.
 engine::Text& Chip(SceneObject& hud, const char* name, const char* caption, Vec2 anchor, Vec2 offset, Vec2 size,
                    const char* icon = nullptr) {
@@ -148,15 +157,14 @@ void Hud(game::GameManagerScript& level, const StuntUiLinks& links, SceneObject&
 
     // Nitro: its gauge under the coins; the hint to go and find a canister until a pad is used.
     SceneObject& nitro = Box(hud, "NitroChip", {0.0f, 1.0f}, {190.0f, 44.0f}, kHud, {kMargin, -118.0f}, kRadius);
-    engine::Text& nitroCaption = Label(nitro, "Caption", "NITRO", 16, {0.0f, 0.5f}, {70.0f, 24.0f}, kNitro);
+    // Placed by an anchor that is also their pivot: the caption from the left edge, the gauge from the right.
+    engine::Text& nitroCaption = Label(nitro, "Caption", "NITRO", 16, {0.0f, 0.5f}, {64.0f, 24.0f}, kNitro);
     nitroCaption.bold = true;
-    nitroCaption.Object().GetComponent<engine::RectTransform>()->anchoredPosition = {48.0f, 0.0f};
-    level.nitrobar = Gauge(nitro, "nitrobar", {1.0f, 0.5f}, {96.0f, 14.0f}, kNitro);
-    level.nitrobar->Object().transform.Parent()->Object().GetComponent<engine::RectTransform>()->anchoredPosition = {-60.0f, 0.0f};
-    Label(hud, "LevelName", "STUNT LEVEL 1", 18, {0.0f, 1.0f}, {190.0f, 26.0f}, kGold)
-        .Object().GetComponent<engine::RectTransform>()->anchoredPosition = {kMargin + 95.0f, -180.0f};
-    SceneObject& hint = Box(hud, "NosObj", {0.5f, 0.0f}, {600.0f, 48.0f}, kHud, {0.0f, 210.0f}, kRadius);
-    Label(hint, "Text", "Grab a blue nitro canister, then hold NITRO", 22, Vec2(0.5f), {580.0f, 44.0f}).raycastTarget = false;
+    nitroCaption.Object().GetComponent<engine::RectTransform>()->anchoredPosition = {14.0f, 0.0f};
+    level.nitrobar = Gauge(nitro, "nitrobar", {1.0f, 0.5f}, {100.0f, 14.0f}, kNitro);
+    level.nitrobar->Object().transform.Parent()->Object().GetComponent<engine::RectTransform>()->anchoredPosition = {-14.0f, 0.0f};
+    SceneObject& hint = Box(hud, "NosObj", {0.5f, 1.0f}, {520.0f, 40.0f}, kHud, {0.0f, -186.0f}, kRadius);
+    Label(hint, "Text", "Grab a blue nitro canister, then hold NITRO", 19, Vec2(0.5f), {500.0f, 36.0f}, kNitro).raycastTarget = false;
     level.NosObj = hint;
 
     // The pick-up gauge fills while the vehicle stands in the green box.
@@ -164,8 +172,8 @@ void Hud(game::GameManagerScript& level, const StuntUiLinks& links, SceneObject&
     Label(park, "Caption", "PICK-UP: STOP IN THE GREEN BOX", 15, {0.5f, 0.75f}, {290.0f, 20.0f}, kDim);
     engine::Image& parking = Gauge(park, "ParkingBar", {0.5f, 0.32f}, {260.0f, 14.0f}, kGo);
     level.ParkingBar = parking;
-    // The chip goes with its gauge.
-    parking.Object().transform.Parent()->Object().SetName("ParkingBarTrack");
+    // The chip goes once its gauge has been put away (the passenger is aboard).
+    park.AddComponent<HideWith>().shown = parking.Object();
 
     SceneObject& pause = Action(hud, "Pause", "II", {1.0f, 1.0f}, {84.0f, 84.0f}, On(l, [](auto& g) { g.pausebuttonclicked(); }), kQuiet);
     pause.GetComponent<engine::RectTransform>()->anchoredPosition = {-kMargin, -kMargin};
@@ -232,9 +240,11 @@ void Controls(game::GameManagerScript& level, const StuntUiLinks& links, SceneOb
 
     // Back on the track at the last checkpoint.
     const Ref<game::VehicleManagerScript> vehicles = links.vehicles;
+    const Ref<game::CameraFollow> camera = links.camera;
     SceneObject& reset = Action(controls, "Reset", "Reset", {1.0f, 1.0f}, {110.0f, 56.0f},
-                                [vehicles] {
+                                [vehicles, camera] {
                                     if (vehicles) vehicles->ResetVehicle();
+                                    if (camera) camera->ResetCamera();
                                 },
                                 kCalm);
     reset.GetComponent<engine::RectTransform>()->anchoredPosition = {-kMargin, -206.0f};
@@ -294,6 +304,7 @@ void Panels(game::GameManagerScript& level, SceneObject& canvas) {
                [hide] {
                    hide();
                    if (game::VehicleManagerScript::instance) game::VehicleManagerScript::instance->ResetVehicle();
+                   if (game::CameraFollow::instance) game::CameraFollow::instance->ResetCamera();
                },
                kGo);
         level.chancePanel = screen;
