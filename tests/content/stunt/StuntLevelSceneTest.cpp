@@ -71,7 +71,9 @@ TEST_F(StuntLevelSceneTest, TheIntroCountsThreeTwoOneGoThenStartsTheClock) {
             EXPECT_EQ(Shown(*count), count == s.shown) << s.at;
         EXPECT_EQ(GameManagerScript::GameStart, s.started) << s.at;
         EXPECT_EQ(Shown(level.Controls), s.started) << s.at;
-        if (!s.started) EXPECT_FLOAT_EQ(GameManagerScript::currentTime, 300.0f) << "the clock waits for the intro";
+        if (!s.started) {
+            EXPECT_FLOAT_EQ(GameManagerScript::currentTime, 300.0f) << "the clock waits for the intro";
+        }
     }
     RunSeconds(1.5f);
     EXPECT_FALSE(intro->Object().ActiveSelf()) << "the intro camera goes 1.5 s after the hand-over";
