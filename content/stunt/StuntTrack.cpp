@@ -285,7 +285,7 @@ StuntTrack BuildStuntTrack() {
     for (float x : {-1.5f, 1.5f}) AddPart(marker, "Side", BoxMesh(), p.box, {x, -0.06f, 0.0f}, {0.18f, 0.04f, 4.0f}, Vec3(0.0f), false);
     for (float z : {-2.0f, 2.0f}) AddPart(marker, "End", BoxMesh(), p.box, {0.0f, -0.06f, z}, {3.18f, 0.04f, 0.18f}, Vec3(0.0f), false);
     // A padded stop at the box's far end: nosing into it tells the driver to hold still.
-    SceneObject& stop = Solid(marker, "Stop", p.box, {0.0f, 0.62f, 2.35f}, {3.0f, 1.4f, 0.3f}, Vec3(0.0f), false);
+    SceneObject& stop = Solid(marker, "Stop", p.box, {0.0f, 0.62f, 1.4f}, {3.0f, 1.4f, 0.3f}, Vec3(0.0f), false);
     stop.SetTag("pickpassenger");
     out.pickBox = box;
     SceneObject& arrow = track.CreateChild("PickArrow");

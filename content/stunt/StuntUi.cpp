@@ -79,12 +79,14 @@ private:
     float age_ = 0.0f;
 };
 
-// The keys of the level: nitro held on left shift or N, pause on Esc or P; and while the
+// The keys of the level: nitro held on left shift or N, pause on Esc or P (and a pad's buttons
+// for the same); and while the
 // controls are hidden (the intro, the pick-up, the end) the keyboard does not drive either.
 class StuntKeys : public engine::Behaviour {
 public:
     LevelRef level;
     Ref<packages::bike_physics::BicycleCamera> driver;
+    Ref<game::CameraFollow> camera;
 
     void Update() override {
         engine::Input& input = engine::Runtime::Current().input;
@@ -100,7 +102,17 @@ public:
             if (input.GetKeyDown(key) && driving && nosShown) l->NosClick(true);
             if (input.GetKeyUp(key) && nosShown) l->NosClick(false);
         }
-        if (input.GetKeyDown("escape") || input.GetKeyDown("p")) {
+        // A pad: its north button is the nitro, south the camera button, Start pauses, east resumes.
+        if (input.GetButtonDown("Horn") && driving && nosShown) l->NosClick(true);
+        if (input.GetButtonUp("Horn") && nosShown) l->NosClick(false);
+        if (input.GetButtonDown("Camera") && driving && camera) camera->CameraButtonClicked();
+        const bool paused = l->PauseDialouge && l->PauseDialouge->ActiveSelf();
+        if (input.GetButtonDown("Back") && paused) {
+            l->ResumeGame();
+            l->PauseDialouge->SetActive(false);
+            return;
+        }
+        if (input.GetKeyDown("escape") || input.GetKeyDown("p") || input.GetButtonDown("Pause")) {
             if (l->PauseDialouge && l->PauseDialouge->ActiveSelf()) {
                 l->ResumeGame();
                 l->PauseDialouge->SetActive(false);
@@ -163,7 +175,7 @@ void Hud(game::GameManagerScript& level, const StuntUiLinks& links, SceneObject&
     nitroCaption.Object().GetComponent<engine::RectTransform>()->anchoredPosition = {14.0f, 0.0f};
     level.nitrobar = Gauge(nitro, "nitrobar", {1.0f, 0.5f}, {100.0f, 14.0f}, kNitro);
     level.nitrobar->Object().transform.Parent()->Object().GetComponent<engine::RectTransform>()->anchoredPosition = {-14.0f, 0.0f};
-    SceneObject& hint = Box(hud, "NosObj", {0.5f, 1.0f}, {520.0f, 40.0f}, kHud, {0.0f, -186.0f}, kRadius);
+    SceneObject& hint = Box(hud, "NosObj", {0.5f, 0.0f}, {520.0f, 40.0f}, kHud, {0.0f, 30.0f}, kRadius);
     Label(hint, "Text", "Grab a blue nitro canister, then hold NITRO", 19, Vec2(0.5f), {500.0f, 36.0f}, kNitro).raycastTarget = false;
     level.NosObj = hint;
 
@@ -258,9 +270,9 @@ void Countdown(game::StartCamScript& intro, SceneObject& canvas) {
     SceneObject& counts = canvas.CreateChild("Countdown");
     counts.AddComponent<engine::RectTransform>().StretchToParent();
     auto count = [&](const char* name, const char* text, Vec4 colour) -> SceneObject& {
-        SceneObject& disc = Box(counts, name, {0.5f, 0.64f}, {200.0f, 200.0f}, colour, Vec2(0.0f), 100.0f);
+        SceneObject& disc = Box(counts, name, {0.5f, 0.6f}, {180.0f, 180.0f}, colour, Vec2(0.0f), 90.0f);
         disc.GetComponent<engine::Image>()->raycastTarget = false;
-        engine::Text& t = Label(disc, "Text", text, 110, Vec2(0.5f), {200.0f, 150.0f}, InkOn(colour));
+        engine::Text& t = Label(disc, "Text", text, 100, Vec2(0.5f), {180.0f, 140.0f}, InkOn(colour));
         t.bold = true;
         disc.SetActive(false);
         return disc;
@@ -269,8 +281,8 @@ void Countdown(game::StartCamScript& intro, SceneObject& canvas) {
     intro.c2 = count("c2", "2", kAccent);
     intro.c1 = count("c1", "1", kGold);
     intro.go = count("go", "GO!", kGo);
-    intro.go->GetComponent<engine::RectTransform>()->sizeDelta = {300.0f, 200.0f};
-    intro.go->transform.Find("Text")->Object().GetComponent<engine::RectTransform>()->sizeDelta = {300.0f, 150.0f};
+    intro.go->GetComponent<engine::RectTransform>()->sizeDelta = {280.0f, 180.0f};
+    intro.go->transform.Find("Text")->Object().GetComponent<engine::RectTransform>()->sizeDelta = {280.0f, 140.0f};
 }
 
 SceneObject& Banner(SceneObject& canvas, const char* name, const char* text, Vec4 colour) {
@@ -417,6 +429,7 @@ SceneObject& BuildStuntUi(const StuntUiLinks& links) {
     auto& keys = canvas.AddComponent<StuntKeys>();
     keys.level = LevelRef(level);
     keys.driver = links.driver;
+    keys.camera = links.camera;
     return canvas;
 }
 

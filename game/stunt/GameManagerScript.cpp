@@ -86,8 +86,6 @@ void GameManagerScript::OnCreate() {
 }
 
 void GameManagerScript::Start() {
-    // Scene data filled after creation (the start marker) shows now.
-    menu::SetShown(StartPoint, true, kOwner, "StartPoint");
     if (SoundManager::instance) {
         SoundManager::instance->stopAllbgSounds();
         // The menu's music would play on under the level's.
@@ -225,7 +223,8 @@ void GameManagerScript::WatchVideoToDoubleCoins() { AskForVideo(ToAdType(RewardK
 void GameManagerScript::DoubleCashReward() {
     if (menu::Present(static_cast<bool>(doubleCoinsButton), kOwner, "doubleCoinsButton"))
         doubleCoinsButton->interactable = false;
-    SetText(completeTotalCoinsText, std::to_string(static_cast<long long>(totalCoins) * 3), "completeTotalCoinsText");
+    // The total shows what the level paid in all: its coins twice.
+    SetText(completeTotalCoinsText, std::to_string(menu::SaturatingAdd(totalCoins, totalCoins)), "completeTotalCoinsText");
     AddCoins(totalCoins);
 }
 

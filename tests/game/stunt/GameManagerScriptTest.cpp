@@ -84,7 +84,7 @@ TEST_F(GameManagerScriptTest, CompletionPaysTheCoinsAndTheRewardAndTheVideoPaysI
     game::Data_Nal::AdType = game::ToAdType(game::RewardKind::StuntCashDouble);
     game::Data_Nal::RewardedAdWatched();
     EXPECT_EQ(Coins(), 4240);
-    EXPECT_EQ(Text(level->completeTotalCoinsText), "6210");
+    EXPECT_EQ(Text(level->completeTotalCoinsText), "4140") << "what the level paid in all";
     EXPECT_FALSE(level->doubleCoinsButton->interactable);
 }
 
