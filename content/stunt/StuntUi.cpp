@@ -392,8 +392,8 @@ void Panels(game::GameManagerScript& level, SceneObject& canvas) {
         At(Action(card, "Like", "Like", Vec2(0.0f), {220.0f, 76.0f}, On(l, [](auto& g) { g.LikeClicked(); }), kGo), 440.0f, 66.0f);
         level.RateusPanel = screen;
     }
-    SceneObject& notice = Box(canvas, "passengerPickpanel", {0.5f, 0.72f}, {560.0f, 70.0f}, kGo, Vec2(0.0f), kRadius);
-    Label(notice, "Text", "Passenger pick-up: hold still in the box", 26, Vec2(0.5f), {540.0f, 60.0f}).bold = true;
+    SceneObject& notice = Box(canvas, "passengerPickpanel", {0.5f, 0.72f}, {640.0f, 64.0f}, kGo, Vec2(0.0f), kRadius);
+    Label(notice, "Text", "Passenger pick-up: hold still in the box", 24, Vec2(0.5f), {620.0f, 56.0f}).bold = true;
     notice.SetActive(false);
     level.passengerPickpanel = notice;
     level.completeimage = Banner(canvas, "completeimage", "LEVEL COMPLETE!", kGo);
