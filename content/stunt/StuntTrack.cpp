@@ -195,8 +195,8 @@ void Fireworks(SceneObject& fireworks) {
         burst.transform.SetLocalPosition({-6.0f + 4.0f * static_cast<float>(i), 9.0f + static_cast<float>(i % 2) * 2.0f, 4.0f});
         burst.transform.SetLocalRotation(engine::EulerDegrees(-90.0f, 0.0f, 0.0f));
         burst.AddComponent<engine::ParticleSystem>(engine::ParticleSystemDesc{
-            .duration = 1.2f + 0.2f * static_cast<float>(i), .startLifetime = 1.1f, .startSpeed = 7.0f, .startSize = 0.35f,
-            .startColor = colours[i], .emissionRate = 0.0f, .bursts = {{0.0f, 70}}, .maxParticles = 160,
+            .duration = 1.2f + 0.2f * static_cast<float>(i), .startLifetime = 1.3f, .startSpeed = 8.0f, .startSize = 0.6f,
+            .startColor = colours[i], .emissionRate = 0.0f, .bursts = {{0.0f, 110}}, .maxParticles = 220,
             .coneAngle = 180.0f, .gravityModifier = 0.35f, .simulationSpace = engine::ParticleSpace::World,
             .seed = static_cast<std::uint64_t>(11 + i)});
     }
