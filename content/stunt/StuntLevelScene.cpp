@@ -76,6 +76,8 @@ void BuildStuntLevel() {
     auto& camera = cam.AddComponent<engine::Camera>(engine::CameraDesc{.fieldOfView = 62.0f, .farClip = 900.0f});
     camera.backgroundColor = {0.62f, 0.78f, 0.95f, 1.0f};
     auto& follow = cam.AddComponent<game::CameraFollow>();
+    // The view follows the vehicle's heading, so the slow-motion and parking swings turn it.
+    follow.smoothFollowSettings.followVelocity = false;
 
     // The driver: the bicycle package's input, on an object of its own so its own camera
     // moves nothing that is seen.
