@@ -2,8 +2,17 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_DATA ?= $(BUILD)/demo-data
+PREFIX ?= /usr/local
+# DEBUG_INFO=0 builds the same optimised code without debug information: CI's choice, as a
+# small machine spends a third of its build time writing it.
+DEBUG_INFO ?= 1
+ifeq ($(DEBUG_INFO),0)
+CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+else
+CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
+endif
 
-.PHONY: all setup configure build play test bench sanitize release fuzz-nrbf clean
+.PHONY: all setup configure build play test bench install sanitize release fuzz fuzz-nrbf fuzz-descriptor fuzz-png clean
 
 all: build
 
@@ -11,7 +20,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -31,6 +40,10 @@ test: build
 bench: build
 	@$(BUILD)/bench/pedicab-bench
 
+# The game, its desktop entry, AppStream metainfo and icon under PREFIX (/usr/local).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 # Address and undefined-behaviour sanitizers, in a build folder of their own.
 sanitize: setup
 	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPEDICAB_SANITIZE=ON >/dev/null
@@ -42,14 +55,20 @@ release: setup
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS)
 
-# The record reader's libFuzzer target, built with clang in build-fuzz, run for FUZZ_SECONDS.
+# Every libFuzzer target (see fuzz/README.md), built with clang in build-fuzz, each run for
+# FUZZ_SECONDS; FUZZ_TARGETS="prefs script" runs only those.
 FUZZ_SECONDS ?= 600
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
+
 fuzz-nrbf: setup
-	@CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/corpus-nrbf
-	@build-fuzz/fuzz-nrbf -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/nrbf/nrbf.dict \
-		-artifact_prefix=build-fuzz/ build-fuzz/corpus-nrbf tests/packages/nrbf/records fuzz/nrbf/corpus
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=nrbf JOBS=$(JOBS) bash scripts/fuzz.sh
+
+fuzz-descriptor: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=descriptor JOBS=$(JOBS) bash scripts/fuzz.sh
+
+fuzz-png: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=png JOBS=$(JOBS) bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-release build-fuzz

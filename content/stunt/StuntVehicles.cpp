@@ -17,7 +17,7 @@
 #include "game/stunt/CarScript.h"
 #include "game/vehicle/VehicleNitro1.h"
 #include "packages/bike_physics/BicycleController.h"
-#include "packages/vehicle_physics/VehicleView.h"
+#include "packages/stunt_physics/VehicleView.h"
 
 namespace content {
 namespace {
@@ -86,7 +86,7 @@ void AddStuntParts(SceneObject& root, const StuntVehicleLinks& links) {
     driver.transform.SetLocalPosition({0.0f, 1.7f, 0.3f});
     SceneObject& orbit = root.CreateChild("OrbitView");
     orbit.transform.SetLocalPosition({0.0f, 1.2f, -0.3f});
-    auto& view = root.AddComponent<packages::vehicle_physics::VehicleView>();
+    auto& view = root.AddComponent<packages::stunt_physics::VehicleView>();
     view.lookAtPoint = look;
     view.driverViewPoint = driver;
     view.orbitViewPoint = orbit;

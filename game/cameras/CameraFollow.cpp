@@ -12,7 +12,7 @@
 #include "game/frontend/MenuSupport.h"
 #include "game/stunt/GameManagerScript.h"
 #include "game/vehicle/VehicleManagerScript.h"
-#include "packages/vehicle_physics/VehicleView.h"
+#include "packages/stunt_physics/VehicleView.h"
 
 namespace game {
 namespace {

@@ -13,7 +13,7 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 
-namespace packages::vehicle_physics {
+namespace packages::stunt_physics {
 class VehicleView;
 }
 
@@ -69,7 +69,7 @@ public:
 
     inline static engine::Ref<CameraFollow> instance;
 
-    engine::Ref<packages::vehicle_physics::VehicleView> vehicleView;
+    engine::Ref<packages::stunt_physics::VehicleView> vehicleView;
     bool rotateCamSlomo = false;
     float smoothDistance = 0.0f;     // units per second the follow distance changes by
     float preSmoothDistance = 0.0f;

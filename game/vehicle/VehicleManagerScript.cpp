@@ -14,7 +14,7 @@
 #include "game/persistence/DatabaseManager.h"
 #include "game/stunt/GameManagerScript.h"
 #include "packages/bike_physics/BicycleCamera.h"
-#include "packages/vehicle_physics/VehicleView.h"
+#include "packages/stunt_physics/VehicleView.h"
 
 namespace game {
 namespace {
@@ -54,7 +54,7 @@ void VehicleManagerScript::CreateVehicle() {
     _rigidbody = car.GetComponent<engine::Rigidbody>();
     lastpointPosition = carStartPos;
     if (cameraFollow) {
-        cameraFollow->vehicleView = car.GetComponentInChildren<packages::vehicle_physics::VehicleView>(true);
+        cameraFollow->vehicleView = car.GetComponentInChildren<packages::stunt_physics::VehicleView>(true);
         menu::Present(static_cast<bool>(cameraFollow->vehicleView), kOwner, "vehicle's VehicleView");
     } else {
         menu::Present(false, kOwner, "cameraFollow");

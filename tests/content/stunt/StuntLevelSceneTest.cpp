@@ -12,7 +12,7 @@
 #include "game/passengers/PassengerSitScript.h"
 #include "game/stunt/GameManagerScript.h"
 #include "game/vehicle/VehicleManagerScript.h"
-#include "packages/vehicle_physics/VehicleView.h"
+#include "packages/stunt_physics/VehicleView.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST_F(StuntLevelSceneTest, TheVehicleIsTheStoredChoiceAtTheStartWithTheCamerasO
     EXPECT_TRUE(car->CompareTag("Player"));
     EXPECT_NEAR(car->transform.Position().z, 0.0f, 0.2f);
     ASSERT_TRUE(game::CameraFollow::instance);
-    EXPECT_EQ(game::CameraFollow::instance->vehicleView.Get(), car->GetComponent<packages::vehicle_physics::VehicleView>());
+    EXPECT_EQ(game::CameraFollow::instance->vehicleView.Get(), car->GetComponent<packages::stunt_physics::VehicleView>());
     EXPECT_EQ(game::VehicleManagerScript::lastpointPosition.Get(), game::VehicleManagerScript::instance->carStartPos.Get());
 }
 

@@ -9,7 +9,7 @@
 #include "game/cameras/CameraFollow.h"
 #include "game/stunt/GameManagerScript.h"
 #include "game/vehicle/VehicleManagerScript.h"
-#include "packages/vehicle_physics/VehicleView.h"
+#include "packages/stunt_physics/VehicleView.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ protected:
         body = car.AddComponent<engine::Rigidbody>(engine::BodyDesc{.useGravity = false, .isKinematic = true});
         look = car.CreateChild("LookAt");
         look->transform.SetLocalPosition({0.0f, 1.0f, 0.0f});
-        auto& view = car.AddComponent<packages::vehicle_physics::VehicleView>();
+        auto& view = car.AddComponent<packages::stunt_physics::VehicleView>();
         view.lookAtPoint = look;
         view.orbitViewPoint = look;
         view.viewDistance = 8.0f;
