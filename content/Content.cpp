@@ -8,6 +8,7 @@
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderDemoScene.h"
 #include "content/scenes/StartScene.h"
+#include "content/stunt/StuntLevelScene.h"
 #include "engine/core/Runtime.h"
 #include "packages/scene_loader/SceneLoader.h"
 
@@ -19,6 +20,7 @@ void RegisterAll(engine::Runtime& runtime) {
     runtime.scenes.Register(CityDaySceneDesc());
     runtime.scenes.Register(CityNightSceneDesc());
     runtime.scenes.Register(GamePlaySceneDesc());
+    runtime.scenes.Register(StuntLevelSceneDesc());
     runtime.scenes.Register(RenderDemoSceneDesc());
     runtime.scenes.Register(LoadScreenSceneDesc());
     runtime.scenes.Register(LoadScreenPressToContinueSceneDesc());

@@ -234,6 +234,15 @@ void BuildModeScreen(MenuBuild& b) {
            {.colour = colours::kQuiet, .fontSize = type::kBody, .icon = menu_art::kChevronLeft},
            {kMargin + 75.0f, -kTop - 40.0f});
 
+    // The stunt track, opposite the way back.
+    Button(screen, "Stunt", "Stunt", {1.0f, 1.0f}, {190.0f, 64.0f},
+           [handler, menu] {
+               if (menu) menu->PlayButtonSound();
+               if (handler) handler->StuntModeClicked();
+           },
+           {.colour = colours::kStop, .fontSize = type::kBody, .icon = menu_art::kTrophy},
+           {-kMargin - 95.0f, -kTop - 40.0f});
+
     screen.SetActive(false);
     b.script._LSSobject = screen;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/city/CityLook.h"
+#include "content/stunt/StuntVehicles.h"
 #include "content/templates/AnimationControllers.h"
 #include "content/templates/CharacterModel.h"
 #include "content/templates/ModelParts.h"
@@ -111,6 +112,7 @@ SceneObject& FrontBody(SceneObject& root, const TaxiLook& l) {
     rider.transform.SetLocalPosition({0.0f, 0.12f, 0.2f});
     BuildCharacter(rider, l.rider, l.riderMaterials);
     rider.AddComponent<engine::Animator>(engine::AnimatorDesc{.controller = RiderController()});
+    PoseRiderOnBike(rider, body);
     return body;
 }
 

@@ -10,6 +10,7 @@
 #include "game/frontend/MenuSupport.h"
 #include "game/ride/GameConstants.h"
 #include "packages/loading_screen/LoadingScreen.h"
+#include "packages/scene_loader/SceneLoader.h"
 
 namespace game {
 
@@ -99,6 +100,12 @@ void LevelSelectionHandler::Buy(int price, const char* key) {
 void LevelSelectionHandler::UnlockCareerMode() { Buy(kCareerPrice, "UnlockedCareerMode"); }
 void LevelSelectionHandler::UnlockMissionMode() { Buy(kMissionPrice, "UnlockedMissionMode"); }
 void LevelSelectionHandler::UnlockDrivingtestMode() { Buy(kDrivingTestPrice, "UnlockedDrivingTestMode"); }
+
+void LevelSelectionHandler::StuntModeClicked() {
+    engine::Prefs().SetInt("CurrentLevel", 1);
+    packages::scene_loader::SceneLoader::LoadScene("StuntLevel");
+    engine::Log::Info(kName, "StuntLevel Load");
+}
 
 void LevelSelectionHandler::StartRide(int mode, const char* log) {
     GameConstants::currentMode = mode;

@@ -45,6 +45,8 @@ public:
 
     void MissionModeClicked();
     void DrivingLicenseModeClicked();
+    // Opens the stunt track: stores "CurrentLevel" = 1 and loads "StuntLevel".
+    void StuntModeClicked();
     void MissionMoveRight();
     void MissionMoveLeft();
 
