@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
+#include "engine/render/Camera.h"
 #include "packages/bike_physics/BicycleController.h"
 
 namespace packages::bike_physics {
@@ -50,6 +51,22 @@ BicycleCameraDesc Checked(BicycleCameraDesc d) {
         reject("headingDamping is not above 0");
         d.headingDamping = defaults.headingDamping;
     }
+    if (!PositiveFinite(d.clearance)) {
+        reject("clearance is not above 0");
+        d.clearance = defaults.clearance;
+    }
+    if (!std::isfinite(d.pivotHeight)) {
+        reject("pivotHeight is not finite");
+        d.pivotHeight = defaults.pivotHeight;
+    }
+    if (!PositiveFinite(d.pullInDamping)) {
+        reject("pullInDamping is not above 0");
+        d.pullInDamping = defaults.pullInDamping;
+    }
+    if (!PositiveFinite(d.pullOutDamping)) {
+        reject("pullOutDamping is not above 0");
+        d.pullOutDamping = defaults.pullOutDamping;
+    }
     return d;
 }
 
@@ -57,6 +74,12 @@ BicycleCameraDesc Checked(BicycleCameraDesc d) {
 float Yaw(Vec3 direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
 
 float Approach(float dt, float tau) { return 1.0f - std::exp(-dt / tau); }
+
+// The camera starts easing in this much before its clearance is reached, metres.
+constexpr float kEaseMargin = 0.6f;
+// How far behind the target's origin the pivot sits, metres, so that a camera pulled all the
+// way in looks down at the rider at a slant rather than straight down.
+constexpr float kPivotBack = 0.5f;
 
 }  // namespace
 
@@ -83,6 +106,7 @@ void BicycleCamera::SetTarget(engine::SceneObject& target) {
     controller_ = target.GetComponentInChildren<BicycleController>(true);
     if (BicycleController* c = controller_.Get()) c->SetDriver(this);
     snapped_ = false;
+    arm_ = -1.0f;
 }
 
 void BicycleCamera::ClearTarget() {
@@ -151,10 +175,62 @@ void BicycleCamera::SnapToTarget() {
     heading_ = Yaw(target->transform.Forward());
     velocity_ = Vec3(0.0f);
     lookPoint_ = target->transform.Position() + Vec3(0.0f, view.lookHeight, 0.0f);
+    free_ = RestPosition(*target, heading_);
     engine::Transform& t = ObjectTransform();
-    t.SetPosition(RestPosition(*target, heading_));
-    t.SetRotation(engine::LookRotation(lookPoint_ - t.Position()));
+    t.SetPosition(KeepClear(*target, free_, 0.0f));
+    if (glm::length(lookPoint_ - t.Position()) > 1e-4f) t.SetRotation(engine::LookRotation(lookPoint_ - t.Position()));
     snapped_ = true;
+}
+
+float BicycleCamera::ClearanceRadius() const {
+    float radius = desc_.clearance;
+    if (const auto* camera = GetComponent<engine::Camera>(); camera && !camera->orthographic) {
+        // The near plane's corner, so that no corner of the picture dips into a wall.
+        const float n = camera->NearClip();
+        const float h = n * std::tan(glm::radians(camera->FieldOfView() * 0.5f));
+        const float w = h * std::max(camera->Aspect(), 1.0f);
+        radius = std::max(radius, std::sqrt(n * n + h * h + w * w) * 1.05f);
+    }
+    return radius;
+}
+
+Vec3 BicycleCamera::KeepClear(const engine::SceneObject& target, Vec3 wanted, float dt) {
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Current();
+    const float radius = ClearanceRadius();
+    const CameraView& view = desc_.views[static_cast<std::size_t>(view_)];
+    const float yaw = glm::radians(heading_);
+    const Vec3 behind(-std::sin(yaw), 0.0f, -std::cos(yaw));
+    // From inside the vehicle up over its roof, then out to where the camera wants to be: the
+    // vehicle itself is left out, and a camera pulled in ends above it, never in it.
+    const Vec3 look = target.transform.Position() + Vec3(0.0f, view.lookHeight, 0.0f);
+    Vec3 pivot = target.transform.Position() + Vec3(0.0f, desc_.pivotHeight, 0.0f) + behind * kPivotBack;
+    const auto cast = [&](Vec3 from, Vec3 to, float r) {
+        const Vec3 along = to - from;
+        const float length = glm::length(along);
+        if (length < 1e-4f) return length;
+        const auto hit = world.SphereCast(from, r, along, length, desc_.obstacleLayers, engine::TriggerQuery::Ignore,
+                                          &target);
+        return hit ? hit->distance : length;
+    };
+    const float rise = glm::length(pivot - look);
+    if (rise > 1e-4f) pivot = look + (pivot - look) * (cast(look, pivot, radius) / rise);
+
+    const Vec3 out = wanted - pivot;
+    const float full = glm::length(out);
+    if (full < 1e-4f) return pivot;
+    // The share of the way out it may go: what it may touch, and what a wider look finds coming,
+    // so that it eases in before anything is touched.
+    const float hard = cast(pivot, wanted, radius) / full;
+    const float soft = std::min(cast(pivot, wanted, radius + kEaseMargin) / full, hard);
+    if (arm_ < 0.0f || dt <= 0.0f) {
+        arm_ = soft;
+    } else {
+        const float tau = soft < arm_ ? desc_.pullInDamping : desc_.pullOutDamping;
+        arm_ += (soft - arm_) * Approach(dt, tau);
+    }
+    // Whatever the easing, never into anything.
+    arm_ = std::min(arm_, hard);
+    return pivot + out * arm_;
 }
 
 void BicycleCamera::LateUpdate() {
@@ -173,8 +249,8 @@ void BicycleCamera::LateUpdate() {
         heading_ += engine::DeltaAngle(heading_, Yaw(forward)) * Approach(dt, desc_.headingDamping);
 
     engine::Transform& t = ObjectTransform();
-    const Vec3 position = engine::SmoothDamp(t.Position(), RestPosition(*target, heading_), velocity_,
-                                             desc_.positionDamping, dt);
+    free_ = engine::SmoothDamp(free_, RestPosition(*target, heading_), velocity_, desc_.positionDamping, dt);
+    const Vec3 position = KeepClear(*target, free_, dt);
     t.SetPosition(position);
     const Vec3 look = target->transform.Position() + Vec3(0.0f, view.lookHeight, 0.0f);
     lookPoint_ += (look - lookPoint_) * Approach(dt, desc_.lookDamping);
