@@ -64,12 +64,14 @@ public:
 
     // The nearest collider on the layers of `mask` along the ray within `maxDistance` metres,
     // with transforms moved since the last step taken in first. A collider that holds the
-    // origin is not met. A zero-length direction or a negative distance writes one log line
-    // and meets nothing.
+    // origin is not met, nor are colliders on `ignore` or below it. A zero-length direction or
+    // a negative distance writes one log line and meets nothing.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
-                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit);
+                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit,
+                                      const SceneObject* ignore = nullptr);
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfiniteDistance,
-                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit);
+                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit,
+                                      const SceneObject* ignore = nullptr);
 
     // The first collider on the layers of `mask` that a sphere of `radius` metres meets when its
     // centre moves from `origin` along `direction` for up to `maxDistance` metres. The hit's

@@ -43,42 +43,7 @@ float ExitDistance(Vec3 origin, Vec3 direction, Vec3 min, Vec3 max) {
     return exit;
 }
 
-class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    RayCallback(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to, LayerMask mask,
-                bool triggers)
-        : ClosestRayResultCallback(from, to), impl_(impl), mask_(mask), triggers_(triggers) {
-        // Bullet's default cast stops up to centimetres short of large boxes.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectSide s = impl_.Side(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (s.collider) return Accepts(*s.collider);
-        return s.body && !s.body->solids.empty();  // children are checked one by one below
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* c = impl_.ColliderOf(result.m_collisionObject, child);
-        if (!c || !Accepts(*c)) return m_closestHitFraction;
-        hit = c;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-
-    ColliderRecord* hit = nullptr;
-
-private:
-    bool Accepts(const ColliderRecord& c) const {
-        return ((mask_ >> c.component->Object().Layer()) & 1u) != 0 && (triggers_ || !c.trigger);
-    }
-
-    const PhysicsWorld::Impl& impl_;
-    LayerMask mask_;
-    bool triggers_;
-};
-
-// Which colliders a sphere query may meet: by layer, trigger or not, and not below `ignore`.
+// Which colliders a query may meet: by layer, trigger or not, and not on or below `ignore`.
 class QueryFilter {
 public:
     QueryFilter(const PhysicsWorld::Impl& impl, LayerMask mask, bool triggers, const SceneObject* ignore)
@@ -107,6 +72,32 @@ private:
     LayerMask mask_;
     bool triggers_;
     const SceneObject* ignore_;
+};
+
+class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    RayCallback(const QueryFilter& filter, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), filter_(filter) {
+        // Bullet's default cast stops up to centimetres short of large boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.MayMeet(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = filter_.Met(result.m_collisionObject, child);
+        if (!c) return m_closestHitFraction;
+        hit = c;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    ColliderRecord* hit = nullptr;
+
+private:
+    const QueryFilter& filter_;
 };
 
 class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
@@ -195,7 +186,7 @@ private:
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Impl::RayTest(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                                      TriggerQuery triggers) {
+                                                      TriggerQuery triggers, const SceneObject* ignore) {
     if (!IsFinite(origin) || !IsFinite(direction)) {
         Log::Error("physics", "ray cast from " + Text(origin) + " along " + Text(direction) + " is not finite");
         return std::nullopt;
@@ -224,7 +215,8 @@ std::optional<RaycastHit> PhysicsWorld::Impl::RayTest(Vec3 origin, Vec3 directio
     const float reach = std::min(maxDistance, exit);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * reach);
-    RayCallback callback(*this, from, to, mask, triggers == TriggerQuery::Hit);
+    const QueryFilter accepts(*this, mask, triggers == TriggerQuery::Hit, ignore);
+    RayCallback callback(accepts, from, to);
     world.rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.hit) return std::nullopt;
     RaycastHit hit;

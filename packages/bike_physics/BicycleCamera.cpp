@@ -77,6 +77,9 @@ float Approach(float dt, float tau) { return 1.0f - std::exp(-dt / tau); }
 
 // The camera starts easing in this much before its clearance is reached, metres.
 constexpr float kEaseMargin = 0.6f;
+// The thinnest the camera gets where its full clearance does not fit: rising over the rider
+// past something beside it, or pressed against something above it. Metres.
+constexpr float kThinClearance = 0.2f;
 // How far behind the target's origin the pivot sits, metres, so that a camera pulled all the
 // way in looks down at the rider at a slant rather than straight down.
 constexpr float kPivotBack = 0.5f;
@@ -212,15 +215,24 @@ Vec3 BicycleCamera::KeepClear(const engine::SceneObject& target, Vec3 wanted, fl
                                           &target);
         return hit ? hit->distance : length;
     };
-    const float rise = glm::length(pivot - look);
-    if (rise > 1e-4f) pivot = look + (pivot - look) * (cast(look, pivot, radius) / rise);
+    const float thin = std::min(radius, kThinClearance);
+    // Up by a ray, which passes what it starts in (a customer in the seat, a car pressed against
+    // the side) and stops only under something overhead.
+    const Vec3 up = pivot - look;
+    const float rise = glm::length(up);
+    if (rise > 1e-4f) {
+        const auto ceiling = world.Raycast(look, up, rise + thin, desc_.obstacleLayers, engine::TriggerQuery::Ignore,
+                                           &target);
+        if (ceiling) pivot = look + up * (std::max(ceiling->distance - thin, 0.0f) / rise);
+    }
 
     const Vec3 out = wanted - pivot;
     const float full = glm::length(out);
     if (full < 1e-4f) return pivot;
     // The share of the way out it may go: what it may touch, and what a wider look finds coming,
     // so that it eases in before anything is touched.
-    const float hard = cast(pivot, wanted, radius) / full;
+    float hard = cast(pivot, wanted, radius) / full;
+    if (hard <= 0.0f) hard = cast(pivot, wanted, thin) / full;  // already touching something up there
     const float soft = std::min(cast(pivot, wanted, radius + kEaseMargin) / full, hard);
     if (arm_ < 0.0f || dt <= 0.0f) {
         arm_ = soft;

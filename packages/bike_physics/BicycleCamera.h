@@ -38,7 +38,7 @@ struct BicycleCameraDesc {
     // `obstacleLayers` (and at least as far as its near plane's corners reach), pulling in
     // along the line from above its target when something stands behind.
     float clearance = 0.4f;                                 // metres, above 0
-    float pivotHeight = 2.3f;                               // metres above the target's origin, above its roof
+    float pivotHeight = 2.6f;                               // metres above the target's origin, above its roof
     engine::LayerMask obstacleLayers = engine::kAllLayers;
     float pullInDamping = 0.08f;   // seconds of game time to close most of the way in, above 0
     float pullOutDamping = 0.6f;   // seconds of game time to ease out again, above 0
