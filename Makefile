@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_DATA ?= $(BUILD)/demo-data
 
-.PHONY: all setup configure build play test bench sanitize clean
+.PHONY: all setup configure build play test bench sanitize release fuzz-nrbf clean
 
 all: build
 
@@ -21,7 +21,7 @@ play: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
 		$(BUILD)/app/pedicab; \
 	else \
-		echo "no display: the headless demo, the autopilot riding three deliveries"; \
+		echo "no display: the headless demo, the autopilot tapping through the menus into three career deliveries (the log is in $(DEMO_DATA)/pedicab.log)"; \
 		$(BUILD)/app/pedicab --headless --autopilot --data-dir $(DEMO_DATA); \
 	fi
 
@@ -37,5 +37,19 @@ sanitize: setup
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# The optimised release build (-O3), warnings as errors like every other build.
+release: setup
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-release -j $(JOBS)
+
+# The record reader's libFuzzer target, built with clang in build-fuzz, run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 600
+fuzz-nrbf: setup
+	@CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/corpus-nrbf
+	@build-fuzz/fuzz-nrbf -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/nrbf/nrbf.dict \
+		-artifact_prefix=build-fuzz/ build-fuzz/corpus-nrbf tests/packages/nrbf/records fuzz/nrbf/corpus
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-release build-fuzz

@@ -7,9 +7,11 @@
 
 #include "app/Autopilot.h"
 #include "app/MenuPilot.h"
+#include "app/QuitSignals.h"
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
+#include "app/VehicleInfoCommand.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlAudioOutput.h"
@@ -40,6 +42,8 @@ int Application::Run() {
         out_ << "pedicab " << PEDICAB_VERSION << "\n";
         return 0;
     }
+    // A look at a record file needs no runtime, data folder or log.
+    if (options_.vehicleInfo) return PrintVehicleInfo(*options_.vehicleInfo, out_, err_);
 
     const std::filesystem::path dataFolder = engine::DataFolder::Resolve(options_.dataDir);
     engine::Runtime runtime(engine::RuntimeOptions{.seed = options_.seed, .dataFolder = dataFolder});
@@ -48,6 +52,10 @@ int Application::Run() {
         return 2;
     }
     content::RegisterAll(runtime);
+    QuitSignals::Watch(runtime);
+    engine::Log::Info("app", std::string("pedicab ") + PEDICAB_VERSION);
+    // The autopilot's and the demo's reports are the run's output; their log stays in the file.
+    if (options_.autopilot || options_.demo) engine::Log::SetEcho(false);
     // Pointer and keys reach the interface in every run, not only once something is drawn.
     runtime.System<engine::UiSystem>();
     // A headless run draws at the window size it was given; an open window reports its own.
@@ -99,6 +107,7 @@ int Application::Run() {
         status = 1;
     }
     if (options_.dumpTree) DumpTree(runtime, out_);
+    if (QuitSignals::Received()) status = QuitSignals::ExitStatus();
     // What draws the runtime goes before it.
     presentation_.reset();
     engine::Links::SetLauncher({});
@@ -245,6 +254,7 @@ int Application::RunWindowed() {
 }
 
 int Main(int argc, char** argv) {
+    QuitSignals::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.Ok()) {

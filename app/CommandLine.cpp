@@ -117,6 +117,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.safeArea = ParseInsets(v);
             if (!o.safeArea)
                 return fail("--safe-area takes LEFT,TOP,RIGHT,BOTTOM, whole pixels from 0 to 16384, not \"" + v + "\"");
+        } else if (flag == "--vehicle-info") {
+            if (!value(v) || v.empty()) return fail("--vehicle-info needs a file");
+            o.vehicleInfo = v;
         } else if (flag == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
@@ -149,6 +152,7 @@ std::string HelpText() {
            "  --safe-area L,T,R,B keep the interface this many window pixels from the left, top, right and bottom\n"
            "                      edges, as a phone's notch and rounded corners would (0,0,0,0)\n"
            "  --dump-tree         print the scene tree at the end\n"
+           "  --vehicle-info FILE print the vehicle record in FILE as one JSON line, then end\n"
            "  --demo              play the headless demo\n"
            "  --autopilot         play as a player would, from the start scene through the menus into a ride\n"
            "  --mode M            with --autopilot: free, career (the default), mission N (1-5) or test N (1-3)\n"

@@ -30,6 +30,7 @@ struct CommandLineOptions {
     int windowWidth = 1280;   // screen coordinates, also the offscreen screenshot's size
     int windowHeight = 720;
     std::optional<engine::ScreenInsets> safeArea;  // window pixels a simulated notch takes from each edge
+    std::optional<std::filesystem::path> vehicleInfo;  // print this vehicle record and end
 };
 
 struct ParsedCommandLine {

@@ -112,7 +112,7 @@ void MenuPilot::Step(float dt) {
         if (!Tap(&rewards->Object(), "Close")) rewards->Close();
         return;
     }
-    if (Tap(Find("MenuCanvas/WatchVideoStore"), "Close")) return;
+    if (Tap(Find("SafeArea/WatchVideoStore"), "Back")) return;
     if (Visible("SafeArea/VehicleScreen/Environment")) {
         engine::SceneObject* env = Find("SafeArea/VehicleScreen/Environment");
         if (!pickedCity_) {

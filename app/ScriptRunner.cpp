@@ -6,56 +6,25 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/Autopilot.h"
+#include "app/MenuPilot.h"
+#include "app/ScriptParsing.h"
 #include "app/TreeDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/ride/GamePlayScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ride/GameConstants.h"
 
 namespace app {
-namespace {
 
-bool ParseDouble(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
-bool ParseInt(const std::string& text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-bool Compare(double found, const std::string& op, double wanted) {
-    if (op == "==") return found == wanted;
-    if (op == "!=") return found != wanted;
-    if (op == "<") return found < wanted;
-    if (op == "<=") return found <= wanted;
-    if (op == ">") return found > wanted;
-    return found >= wanted;
-}
-
-bool CompareText(const std::string& found, const std::string& op, const std::string& wanted) {
-    if (op == "==") return found == wanted;
-    if (op == "!=") return found != wanted;
-    if (op == "<") return found < wanted;
-    if (op == "<=") return found <= wanted;
-    if (op == ">") return found > wanted;
-    return found >= wanted;
-}
-
-bool IsOperator(const std::string& s) {
-    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
-}
-
-}  // namespace
+using namespace script;
 
 std::optional<std::vector<std::string>> SplitScriptLine(std::string_view line) {
     std::vector<std::string> words;
@@ -90,6 +59,10 @@ std::optional<std::vector<std::string>> SplitScriptLine(std::string_view line) {
 ScriptRunner::ScriptRunner(engine::Runtime& runtime, float frameLength, std::ostream& out, std::ostream& err)
     : runtime_(runtime), frameLength_(frameLength), out_(out), err_(err) {}
 
+ScriptRunner::~ScriptRunner() {
+    if (pilot_) pilot_->Release();
+}
+
 int ScriptRunner::RunFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
@@ -112,7 +85,10 @@ int ScriptRunner::Run(const std::vector<std::string>& lines, std::string_view sc
         if (words->empty()) continue;
         std::string message;
         switch (Execute(*words, message)) {
-            case Outcome::Next: break;
+            case Outcome::Next:
+                // Asked to end meanwhile (a signal, the window closed): the rest is not played.
+                if (runtime_.QuitRequested()) return 0;
+                break;
             case Outcome::Quit: return 0;
             case Outcome::Unmet:
                 err_ << where << lines[n] << ": " << message << "\n";
@@ -126,7 +102,108 @@ int ScriptRunner::Run(const std::vector<std::string>& lines, std::string_view sc
 }
 
 void ScriptRunner::Frames(int count) {
-    for (int i = 0; i < count && !runtime_.QuitRequested(); ++i) runtime_.Frame(frameLength_);
+    for (int i = 0; i < count && !runtime_.QuitRequested(); ++i) {
+        if (pilot_) {
+            // The autopilot rides while there is a ride and taps through the menus otherwise.
+            if (game::GamePlayScript::_instance) pilot_->Step(frameLength_);
+            else menuPilot_->Step(frameLength_);
+        }
+        runtime_.Frame(frameLength_);
+    }
+}
+
+engine::SceneObject* ScriptRunner::Single(const std::string& path, std::string& message) const {
+    std::vector<engine::SceneObject*> matches = runtime_.FindByPath(path, true);
+    if (matches.size() == 1) return matches.front();
+    message = matches.empty() ? "no object " + Quote(path) : std::to_string(matches.size()) + " objects match " + Quote(path);
+    return nullptr;
+}
+
+ScriptRunner::Outcome ScriptRunner::Place(const std::vector<std::string>& w, std::string& message) {
+    double x = 0, y = 0, z = 0, yaw = 0;
+    const bool withYaw = w.size() == 6;
+    if ((w.size() != 5 && !withYaw) || !ParseDouble(w[2], x) || !ParseDouble(w[3], y) || !ParseDouble(w[4], z) ||
+        (withYaw && !ParseDouble(w[5], yaw))) {
+        message = "usage: place PATH X Y Z [YAW]";
+        return Outcome::Malformed;
+    }
+    engine::SceneObject* o = Single(w[1], message);
+    if (!o) return Outcome::Unmet;
+    const engine::Vec3 at(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    const engine::Quat turn = withYaw ? engine::EulerDegrees(0.0f, static_cast<float>(yaw), 0.0f) : o->transform.Rotation();
+    o->transform.SetPosition(at);
+    o->transform.SetRotation(turn);
+    // A body goes with its object, standing still where it lands.
+    if (auto* body = o->GetComponent<engine::Rigidbody>()) {
+        body->SetPosition(at);
+        body->SetRotation(turn);
+        if (!body->IsKinematic()) {
+            body->SetVelocity(engine::Vec3(0.0f));
+            body->SetAngularVelocity(engine::Vec3(0.0f));
+        }
+    }
+    return Outcome::Next;
+}
+
+ScriptRunner::Outcome ScriptRunner::Pilot(const std::vector<std::string>& w, std::string& message) {
+    const char* usage = "usage: autopilot on|off|deliveries N [timeout SECONDS]";
+    if (w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+        if (w[1] == "off") {
+            if (pilot_) pilot_->Release();
+            pilot_.reset();
+            menuPilot_.reset();
+        } else if (!pilot_) {
+            pilot_ = std::make_unique<Autopilot>(runtime_, out_);
+            menuPilot_ = std::make_unique<MenuPilot>(runtime_, out_, PilotMode{});
+        }
+        return Outcome::Next;
+    }
+    int n = 0;
+    double timeout = 2400.0;
+    const bool timed = w.size() == 5 && w[3] == "timeout";
+    if (w.size() < 3 || w[1] != "deliveries" || !ParseInt(w[2], n) || n < 1 || (w.size() != 3 && !timed) ||
+        (timed && (!ParseDouble(w[4], timeout) || timeout <= 0.0 || timeout > kLongestWait))) {
+        message = usage;
+        return Outcome::Malformed;
+    }
+    if (!pilot_) {
+        message = "the autopilot is off: \"autopilot on\" first";
+        return Outcome::Malformed;
+    }
+    const int frames = static_cast<int>(std::lround(timeout / frameLength_));
+    for (int i = 0; i < frames && pilot_->Deliveries() < n && !runtime_.QuitRequested(); ++i) Frames(1);
+    if (runtime_.QuitRequested()) return Outcome::Quit;
+    if (pilot_->Deliveries() >= n) return Outcome::Next;
+    message = "only " + std::to_string(pilot_->Deliveries()) + " of " + std::to_string(n) + " deliveries in " +
+              std::to_string(static_cast<int>(timeout)) + " s";
+    return Outcome::Unmet;
+}
+
+ScriptRunner::Outcome ScriptRunner::WaitUntil(const std::vector<std::string>& w, std::string& message) {
+    // wait until <an expectation, without "expect"> [timeout SECONDS]
+    double timeout = 60.0;
+    std::vector<std::string> expectation{"expect"};
+    std::size_t end = w.size();
+    if (w.size() >= 4 && w[w.size() - 2] == "timeout") {
+        if (!ParseDouble(w.back(), timeout) || timeout <= 0.0 || timeout > kLongestWait) {
+            message = "usage: wait until EXPECTATION [timeout SECONDS], SECONDS above 0 and at most " +
+                      std::to_string(static_cast<int>(kLongestWait));
+            return Outcome::Malformed;
+        }
+        end -= 2;
+    }
+    expectation.insert(expectation.end(), w.begin() + 2, w.begin() + static_cast<std::ptrdiff_t>(end));
+    const int frames = static_cast<int>(std::lround(timeout / frameLength_));
+    for (int i = 0;; ++i) {
+        message.clear();
+        const Outcome o = Expect(expectation, message);
+        if (o != Outcome::Unmet) return o;
+        if (i >= frames) break;
+        Frames(1);
+        if (runtime_.QuitRequested()) return Outcome::Quit;
+    }
+    message = "still unmet after " + std::to_string(static_cast<int>(timeout)) + " s: " + message;
+    return Outcome::Unmet;
 }
 
 ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w, std::string& message) {
@@ -135,9 +212,11 @@ ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w, s
         message = "usage: " + std::move(usage);
         return Outcome::Malformed;
     };
+    if (command == "wait" && w.size() >= 3 && w[1] == "until") return WaitUntil(w, message);
     if (command == "wait") {
         double seconds = 0;
-        if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0) return malformed("wait SECONDS");
+        if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0 || seconds > kLongestWait)
+            return malformed("wait SECONDS, from 0 to " + std::to_string(static_cast<int>(kLongestWait)));
         Frames(static_cast<int>(std::lround(seconds / frameLength_)));
         return runtime_.QuitRequested() ? Outcome::Quit : Outcome::Next;
     }
@@ -175,6 +254,8 @@ ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w, s
         return Outcome::Next;
     }
     if (command == "expect") return Expect(w, message);
+    if (command == "place") return Place(w, message);
+    if (command == "autopilot") return Pilot(w, message);
     if (command == "set" && w.size() >= 2 && w[1] == "mode") return SetMode(w, message);
     if (command == "set") {
         if (w.size() != 5 || w[1] != "pref") return malformed("set pref KEY int|float|text VALUE");
@@ -249,93 +330,6 @@ ScriptRunner::Outcome ScriptRunner::SetMode(const std::vector<std::string>& w, s
     return Outcome::Malformed;
 }
 
-ScriptRunner::Outcome ScriptRunner::Expect(const std::vector<std::string>& w, std::string& message) {
-    auto malformed = [&](std::string usage) {
-        message = "usage: " + std::move(usage);
-        return Outcome::Malformed;
-    };
-    if (w.size() < 3) return malformed("expect active|inactive|text|pref|log|scene ...");
-    const std::string& what = w[1];
-    auto single = [&](const std::string& path, engine::SceneObject*& found) {
-        std::vector<engine::SceneObject*> matches = runtime_.FindByPath(path, true);
-        if (matches.size() == 1) {
-            found = matches.front();
-            return true;
-        }
-        message = matches.empty() ? "no object " + Quote(path)
-                                  : std::to_string(matches.size()) + " objects match " + Quote(path);
-        return false;
-    };
-    if (what == "active" || what == "inactive") {
-        if (w.size() != 3) return malformed("expect " + what + " PATH");
-        engine::SceneObject* o = nullptr;
-        if (!single(w[2], o)) return Outcome::Unmet;
-        const bool wanted = what == "active";
-        if (o->ActiveInHierarchy() == wanted) return Outcome::Next;
-        message = "found " + std::string(o->ActiveInHierarchy() ? "active" : "inactive");
-        return Outcome::Unmet;
-    }
-    if (what == "text") {
-        if (w.size() != 4) return malformed("expect text PATH \"TEXT\"");
-        engine::SceneObject* o = nullptr;
-        if (!single(w[2], o)) return Outcome::Unmet;
-        const engine::Text* text = o->GetComponent<engine::Text>();
-        if (!text) {
-            message = "no text on " + Quote(o->Path());
-            return Outcome::Unmet;
-        }
-        if (text->text == w[3]) return Outcome::Next;
-        message = "found " + Quote(text->text);
-        return Outcome::Unmet;
-    }
-    if (what == "pref") {
-        if (w.size() != 4 && w.size() != 5) return malformed("expect pref KEY [==|!=|<|<=|>|>=] VALUE");
-        const std::string& key = w[2];
-        const std::string op = w.size() == 5 ? w[3] : "==";
-        const std::string& wanted = w.back();
-        if (!IsOperator(op)) return malformed("expect pref KEY [==|!=|<|<=|>|>=] VALUE");
-        engine::PreferenceStore& prefs = runtime_.Prefs();
-        auto type = prefs.TypeOf(key);
-        if (!type) {
-            message = Quote(key) + " is not stored";
-            return Outcome::Unmet;
-        }
-        const std::string found = prefs.ValueText(key);
-        bool ok = false;
-        if (*type == engine::PreferenceStore::Type::Text) {
-            ok = CompareText(prefs.GetString(key), op, wanted);
-        } else {
-            double target = 0;
-            if (!ParseDouble(wanted, target)) return malformed("expect pref KEY OP NUMBER (the key holds a number)");
-            const double value = *type == engine::PreferenceStore::Type::Int ? prefs.GetInt(key)
-                                                                             : static_cast<double>(prefs.GetFloat(key));
-            // Floats are stored with 32 bits; compare against the 32-bit value of the expectation.
-            const double expected = *type == engine::PreferenceStore::Type::Float
-                                        ? static_cast<double>(static_cast<float>(target))
-                                        : target;
-            ok = Compare(value, op, expected);
-        }
-        if (ok) return Outcome::Next;
-        message = "found " + found;
-        return Outcome::Unmet;
-    }
-    if (what == "log") {
-        if (w.size() != 3) return malformed("expect log \"TEXT\"");
-        if (engine::Log::Contains(w[2])) return Outcome::Next;
-        message = "no log line contains " + Quote(w[2]);
-        return Outcome::Unmet;
-    }
-    if (what == "scene") {
-        if (w.size() != 3) return malformed("expect scene NAME");
-        if (runtime_.scenes.IsLoaded(w[2])) return Outcome::Next;
-        std::string loaded;
-        for (const engine::Scene* s : runtime_.scenes.Loaded())
-            if (!s->IsPersistent()) loaded += (loaded.empty() ? "" : ", ") + Quote(s->Name());
-        message = "loaded: " + (loaded.empty() ? std::string("none") : loaded);
-        return Outcome::Unmet;
-    }
-    return malformed("expect active|inactive|text|pref|log|scene ...");
-}
 
 ScriptRunner::Outcome ScriptRunner::Click(const std::string& target, std::string& message) {
     engine::UiSystem& ui = runtime_.System<engine::UiSystem>();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -10,9 +11,13 @@
 
 namespace engine {
 class Runtime;
+class SceneObject;
 }
 
 namespace app {
+
+class Autopilot;
+class MenuPilot;
 
 // Splits a script line into words; double quotes keep spaces, with \" and \\ inside.
 // Empty when the quotes do not close.
@@ -22,6 +27,7 @@ std::optional<std::vector<std::string>> SplitScriptLine(std::string_view line);
 class ScriptRunner {
 public:
     ScriptRunner(engine::Runtime& runtime, float frameLength, std::ostream& out, std::ostream& err);
+    ~ScriptRunner();
 
     // Writes a screenshot; set by the renderer when there is one.
     std::function<bool(const std::filesystem::path&)> screenshot;
@@ -37,12 +43,20 @@ private:
     Outcome Expect(const std::vector<std::string>& words, std::string& message);
     Outcome Click(const std::string& target, std::string& message);
     Outcome SetMode(const std::vector<std::string>& words, std::string& message);
+    Outcome Place(const std::vector<std::string>& words, std::string& message);
+    Outcome Pilot(const std::vector<std::string>& words, std::string& message);
+    Outcome WaitUntil(const std::vector<std::string>& words, std::string& message);
+    // The one object whose path is `path` or ends with "/" + `path`, active or not; null with a message.
+    engine::SceneObject* Single(const std::string& path, std::string& message) const;
+    // Runs `count` frames, the autopilot stepping before each while it is on.
     void Frames(int count);
 
     engine::Runtime& runtime_;
     float frameLength_;
     std::ostream& out_;
     std::ostream& err_;
+    std::unique_ptr<Autopilot> pilot_;  // while "autopilot on"
+    std::unique_ptr<MenuPilot> menuPilot_;
 };
 
 }  // namespace app

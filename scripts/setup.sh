@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev
   libbullet-dev librecast-dev
   libcurl4-openssl-dev libstb-dev fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

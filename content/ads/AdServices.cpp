@@ -2,23 +2,27 @@
 
 #include "engine/core/SceneObject.h"
 #include "game/ads/AdMob_Nal.h"
+#include "game/ads/AdsIds_Quillmoor.h"
+#include "game/ads/CheckInternetPing_Quillmoor.h"
 #include "game/ads/Data_Nal.h"
 #include "game/ads/RewardedAdsController.h"
 
 namespace content {
 
 void BuildAdServices(engine::SceneObject& object) {
-    // The facade reads its identifiers when it starts; a copy that removes itself leaves them alone.
-    if (!game::AdMob_Nal::instance) {
-        game::AdMob_Nal::appId = ad_settings::kAppId;
-        game::AdMob_Nal::bannerID = ad_settings::kBannerId;
-        game::AdMob_Nal::rewardedAdID = ad_settings::kRewardedId;
-        game::AdMob_Nal::bannerPosition = game::BannerPosition::Bottom;
-        game::AdMob_Nal::bannerSize = game::BannerSize::Adaptive;
-    }
+    object.AddComponent<game::AdsIds_Quillmoor>(game::AdsIdsDesc{
+        .bannerPosition = game::BannerPosition::Bottom,
+        .bannerSize = game::BannerSize::Adaptive,
+        .adAppId = ad_settings::kAppId,
+        .adMobBanner = ad_settings::kBannerId,
+        .adMobInterstitial = ad_settings::kInterstitialId,
+        .adMobRewarded = ad_settings::kRewardedId,
+        .videoAdsId = ad_settings::kVideoAdsGameId,
+    });
     object.AddComponent<game::AdMob_Nal>();
     object.AddComponent<game::RewardedAdsController>();
     object.AddComponent<game::Data_Nal>();
+    object.AddComponent<game::CheckInternetPing_Quillmoor>();
 }
 
 }  // namespace content

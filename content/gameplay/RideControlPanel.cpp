@@ -26,12 +26,19 @@ using namespace colours;
 
 namespace {
 
-// A square on-screen control held by a finger for the package's control set; with an axis
-// it also pushes that virtual axis, as the touch panel's buttons always did.
+constexpr engine::Vec4 kSteer{0.06f, 0.07f, 0.1f, 0.72f};  // the steering buttons' face
+
+// A rounded on-screen control held by a finger for the package's control set; with an axis
+// it also pushes that virtual axis, as the touch panel's buttons always did. A light rim round
+// its face keeps it in sight on the dark road and on a bright pavement alike.
 TouchButton& HoldControl(SceneObject& parent, const char* name, const char* label, Vec2 anchor, Vec2 size,
-                         Vec2 offset, engine::Vec4 colour, const char* axis = nullptr, float value = 0.0f) {
-    SceneObject& button = Box(parent, name, anchor, size, colour, offset);
-    Label(button, "Label", label, static_cast<int>(size.y * 0.3f), Vec2(0.5f), size).raycastTarget = false;
+                         Vec2 offset, engine::Vec4 colour, const char* axis = nullptr, float value = 0.0f,
+                         float fontShare = 0.21f) {
+    SceneObject& button = Box(parent, name, anchor, size, {1.0f, 1.0f, 1.0f, 0.85f}, offset, 30.0f);
+    SceneObject& face = Box(button, "Face", Vec2(0.5f), size - Vec2(10.0f), colour, Vec2(0.0f), 26.0f);
+    face.GetComponent<engine::Image>()->raycastTarget = false;
+    engine::Text& text = Label(face, "Label", label, static_cast<int>(size.y * fontShare), Vec2(0.5f), size - Vec2(16.0f), InkOn(colour));
+    text.bold = true;
     if (axis) button.AddComponent<VirtualAxisButton>(axis, value);
     return button.AddComponent<TouchButton>();
 }
@@ -45,7 +52,7 @@ SceneObject& PanelRoot(SceneObject& parent, const char* name) {
 // Pedal and brake in the bottom-right corner, where the touch panel has them.
 void PedalAndBrake(SceneObject& panel, game::SetControls& controls, bool axes) {
     controls.gasButton =
-        HoldControl(panel, "Pedal", "PEDAL", {1.0f, 0.0f}, {170.0f, 170.0f}, {-30.0f, 30.0f}, kGo,
+        HoldControl(panel, "Pedal", "PEDAL", {1.0f, 0.0f}, {170.0f, 170.0f}, {-kMargin - 6.0f, 30.0f}, kGo,
                     axes ? "Vertical" : nullptr, 1.0f);
     controls.brakeButton =
         HoldControl(panel, "Brake", "BRAKE", {1.0f, 0.0f}, {140.0f, 140.0f}, {-220.0f, 30.0f}, kStop,
@@ -62,7 +69,7 @@ SceneObject& Wheel(SceneObject& panel, const Ref<packages::vehicle_physics::Vehi
     wheel.GetComponent<engine::Image>()->sprite = "ring";
     SceneObject& spoke = Box(wheel, "Spoke", Vec2(0.5f), {18.0f, 160.0f}, kDim);
     spoke.GetComponent<engine::Image>()->raycastTarget = false;
-    SceneObject& hub = Box(wheel, "Hub", Vec2(0.5f), {56.0f, 56.0f}, kHud);
+    SceneObject& hub = Box(wheel, "Hub", Vec2(0.5f), {56.0f, 56.0f}, kHud, Vec2(0.0f), 28.0f);
     hub.GetComponent<engine::Image>()->sprite = "disc";
     hub.GetComponent<engine::Image>()->raycastTarget = false;
     wheel.AddComponent<game::SteeringWheelControl>().inp = input;
@@ -96,10 +103,10 @@ void BuildControlPanel(Build& b, SceneObject& buttons) {
     SceneObject& touch = PanelRoot(buttons, "TouchControls");
     auto& touchSet = touch.AddComponent<game::SetControls>();
     touchSet.mobileButtons = setRef;
-    touchSet.leftButton = HoldControl(touch, "Left", "\u25C0", {0.0f, 0.0f}, {150.0f, 150.0f}, {30.0f, 30.0f}, kHud,
-                                      "Horizontal", -1.0f);
+    touchSet.leftButton = HoldControl(touch, "Left", "\u25C0", {0.0f, 0.0f}, {150.0f, 150.0f}, {30.0f, 30.0f},
+                                      kSteer, "Horizontal", -1.0f, 0.4f);
     touchSet.rightButton = HoldControl(touch, "Right", "\u25B6", {0.0f, 0.0f}, {150.0f, 150.0f}, {200.0f, 30.0f},
-                                       kHud, "Horizontal", 1.0f);
+                                       kSteer, "Horizontal", 1.0f, 0.4f);
     PedalAndBrake(touch, touchSet, true);
 
     // 1: the steering wheel with pedal and brake.
@@ -113,7 +120,7 @@ void BuildControlPanel(Build& b, SceneObject& buttons) {
     SceneObject& tilt = PanelRoot(buttons, "TiltControls");
     auto& tiltSet = tilt.AddComponent<game::SetControls>();
     tiltSet.mobileButtons = setRef;
-    Label(Box(tilt, "TiltHint", {0.0f, 0.0f}, {320.0f, 60.0f}, kHud, {30.0f, 40.0f}), "Text", "Tilt to steer", 26,
+    Label(Box(tilt, "TiltHint", {0.0f, 0.0f}, {320.0f, 60.0f}, kHud, {30.0f, 40.0f}, kRadius), "Text", "Tilt to steer", 26,
           Vec2(0.5f), {300.0f, 56.0f})
         .raycastTarget = false;
     PedalAndBrake(tilt, tiltSet, false);

@@ -59,10 +59,10 @@ void Wire(game::RideGoal& goal, const GoalUi& ui) {
 
 void BuildGoalScreens(Build& b) {
     GoalUi ui;
-    // Top right, under the minimap.
+    // Under the objective line, between the clock and the fare.
     SceneObject* hud = b.canvas.transform.Find("Hud") ? &b.canvas.transform.Find("Hud")->Object() : &b.canvas;
-    SceneObject& box = Box(*hud, "GoalProgress", {1.0f, 1.0f}, {340.0f, 56.0f}, kHud, {-20.0f, -312.0f});
-    engine::Text& progress = Label(box, "GoalProgressText", "", 28, Vec2(0.5f), {330.0f, 52.0f}, kText);
+    SceneObject& box = Box(*hud, "GoalProgress", {0.5f, 1.0f}, {260.0f, 52.0f}, kHud, {0.0f, -kMargin - 64.0f}, kRadius);
+    engine::Text& progress = Label(box, "GoalProgressText", "", 22, Vec2(0.5f), {250.0f, 48.0f}, kText);
     progress.bold = true;
     box.SetActive(false);
     ui.progress = progress;

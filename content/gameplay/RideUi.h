@@ -11,6 +11,7 @@ class SceneObject;
 }
 namespace game {
 class GamePlayScript;
+class RideGuide;
 class TimerScript;
 }  // namespace game
 namespace packages::bike_physics {
@@ -22,18 +23,20 @@ namespace content {
 // Names of the ride canvas's objects; paths start at the canvas.
 namespace ride_ui {
 inline constexpr const char* kCanvas = "GamePlayCanvas";
-inline constexpr const char* kSmilies[] = {"emoji_happy", "emoji_scared", "emoji_sad", "emoji_angry"};
 }  // namespace ride_ui
 
 // What the ride's interface talks to besides the controller and its timer.
 struct RideUiLinks {
     engine::Ref<engine::SceneObject> mapView;                   // shown by the map button
-    engine::Ref<packages::bike_physics::BicycleCamera> camera;  // the view button cycles its views
+    engine::Ref<packages::bike_physics::BicycleCamera> camera;  // the view button cycles its views; the arrow projects through it
+    engine::Ref<game::RideGuide> guide;                         // the objective line, the arrow and the speedometer
 };
 
-// Builds the ride's canvas, laid out for a phone held sideways (1280 x 720): the head-up
-// display, the on-screen ride buttons, every screen, panel and pop-up of the ride; fills the
-// interface fields of `ride` and `timer` and binds each button to its operation.
+// Builds the ride's canvas, laid out for a phone held sideways (1280 x 720) inside the screen's
+// safe area: the head-up display with the objective line, the guide's arrow and the
+// speedometer, the on-screen ride buttons, every screen, panel and pop-up of the ride; fills
+// the interface fields of `ride`, `timer` and the guide and binds each button to its operation.
+// Only the screen drawn on top takes input.
 engine::SceneObject& BuildRideUi(game::GamePlayScript& ride, game::TimerScript& timer, const RideUiLinks& links);
 
 // The warning pop-ups created under the ride's pop-up parent: red light, red-light

@@ -13,6 +13,7 @@ class SceneObject;
 }
 
 namespace game {
+class AchievementsManager;
 class LevelSelectionHandler;
 class MainMenu;
 class MainMenuScript;
@@ -26,8 +27,10 @@ struct MenuBuild {
     game::MainMenuScript& script;
     engine::SceneObject& canvas;    // the whole screen: dialogs and their shade
     engine::SceneObject& safeArea;  // clear of notches: everything anchored to an edge
-    // Made by BuildDialogs, which runs first so that its cards draw over the screens.
+    // Made by BuildStores and BuildAchievements, before the screens that open them; the scene
+    // then moves them over those screens, under the header.
     engine::Ref<engine::SceneObject> achievementsPanel;
+    engine::Ref<game::AchievementsManager> achievements;
     engine::Ref<engine::SceneObject> storePanel;
     engine::Ref<engine::SceneObject> environmentPanel;
     // The showroom's models, in vehicle order, and what the vehicle screen says of each.
@@ -35,11 +38,15 @@ struct MenuBuild {
     std::shared_ptr<const game::VehicleSpecification> vehicleSpecs;
 };
 
-// The privacy-policy consent, the exit dialog, settings, the stores, achievements and daily rewards.
+// The privacy-policy consent, the exit dialog, settings and daily rewards.
 void BuildDialogs(MenuBuild& b);
+// The rewarded-video store with its sliding rows, and the watch-video store's six tiers.
+void BuildStores(MenuBuild& b);
+// The achievements screen; the main panel puts its notification on the Awards button.
+void BuildAchievements(MenuBuild& b);
 // The header bar with the logo, coins, XP and the settings button.
 void BuildHeader(MenuBuild& b);
-// The main panel: Play and the buttons around it.
+// The main panel: Play and the buttons around it, the achievements' notification on Awards.
 void BuildMainPanel(MenuBuild& b);
 // The mode screen with its mission and driving-test panels.
 void BuildModeScreen(MenuBuild& b);

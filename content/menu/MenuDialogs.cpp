@@ -8,8 +8,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PulseAnimation.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ads/Data_Nal.h"
-#include "game/ads/RewardedAdsController.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuScript.h"
 #include "game/ride/GameConstants.h"
@@ -22,34 +20,6 @@ using engine::Vec2;
 using namespace menu_ui;
 
 namespace {
-
-constexpr int kStoreVideoKind = 7;       // 500 coins
-constexpr int kWatchVideoStoreKind = 1;  // 1000 coins
-
-void ShowVideo(int kind) {
-    game::Data_Nal::AdType = kind;
-    if (game::RewardedAdsController::Instance) game::RewardedAdsController::Instance->ShowRewardedAd();
-}
-
-// A small panel that waits for its screen: a line of text, one video button and Close.
-SceneObject& OfferPanel(MenuBuild& b, const char* name, const char* title, const char* text, const char* video,
-                        int kind, std::function<void()> close) {
-    SceneObject& dialog = Dialog(b.canvas, name, {640.0f, 420.0f}, title);
-    SceneObject& card = CardOf(dialog);
-    Label(card, "Text", text, type::kBody, Vec2(0.5f), {560.0f, 90.0f}, {0.0f, 60.0f}, colours::kDim);
-    const engine::Ref<game::MainMenu> menu(b.menu);
-    if (video) {
-        Button(card, "Video", video, Vec2(0.5f), {340.0f, kButtonHeight},
-               [kind, menu] {
-                   if (menu) menu->PlayButtonSound();
-                   ShowVideo(kind);
-               },
-               {.colour = colours::kGold, .icon = menu_art::kVideo, .main = true}, {0.0f, -40.0f});
-    }
-    Button(card, "Close", "Close", {0.5f, 0.0f}, {220.0f, 64.0f}, std::move(close), {.colour = colours::kQuiet},
-           {0.0f, 56.0f});
-    return dialog;
-}
 
 void PolicyDialog(MenuBuild& b) {
     SceneObject& dialog = Dialog(b.canvas, "PrivacyPolicy", {800.0f, 500.0f}, "Welcome to pedicab");
@@ -132,27 +102,6 @@ void DailyRewardsPanel(MenuBuild& b) {
 
 void BuildDialogs(MenuBuild& b) {
     BuildSettings(b);
-    const engine::Ref<game::MainMenuScript> script(b.script);
-    auto back = [script] {
-        if (script) script->BacktoMM();
-    };
-    SceneObject& store = OfferPanel(b, "Store", "Store",
-                                    "Paint, rims and new taxis are on their way. Until then, a video pays 500 coins.",
-                                    "+500 coins", kStoreVideoKind, back);
-    SceneObject& watchVideo = OfferPanel(b, "WatchVideoStore", "Free coins",
-                                         "Short of coins? Watch a short video and 1000 coins are yours.",
-                                         "+1000 coins", kWatchVideoStoreKind, back);
-    SceneObject& awards = OfferPanel(b, "Achievements", "Awards",
-                                     "Awards for your rides are on their way.", nullptr, 0, {});
-    const engine::Ref<SceneObject> awardsPanel(awards);
-    awards.transform.Find("Card/Close")->Object().GetComponent<engine::Button>()->onClick.AddListener([awardsPanel] {
-        if (awardsPanel) awardsPanel->SetActive(false);
-    });
-    b.script.storePannel = store;
-    b.script.watchVideoStore = watchVideo;
-    b.menu.storePanel = store;
-    b.storePanel = store;
-    b.achievementsPanel = awards;
     ExitDialog(b);
     DailyRewardsPanel(b);
     PolicyDialog(b);

@@ -20,9 +20,8 @@ void BuildMenuKeys(MenuBuild& b) {
     const engine::Ref<game::MainMenuScript> script(b.script);
     const engine::Ref<engine::SceneObject> awards(b.achievementsPanel), env(b.environmentPanel);
     auto& keys = engine::SceneObject::Create("MenuKeys").AddComponent<KeyShortcuts>();
-    // Back closes what is on top: a dialog, then a step of the way into a ride, then the menu asks to leave.
-    // Back closes what is on top: a dialog, then a step of the way into a ride (as its own Back
-    // button does), then the menu asks to leave.
+    // Back closes what is on top: a dialog, then a screen or a step of the way into a ride (as
+    // its own Back button does), then the menu asks to leave.
     keys.bindings.push_back({{"escape", "Back"}, [=] {
                                  if (!menu || !script) return;
                                  if (Shown(menu->policyPanel)) return;  // consent first
@@ -31,11 +30,10 @@ void BuildMenuKeys(MenuBuild& b) {
                                      daily && daily->IsShown())
                                      return daily->Close();
                                  if (Shown(menu->settingsPanel)) return menu->CloseSettings();
-                                 if (Shown(awards)) return awards->SetActive(false);
-                                 if (Shown(script->storePannel) || Shown(script->watchVideoStore))
-                                     return script->BacktoMM();
+                                 // Top first: the awards and stores lie over the screens they open from.
                                  for (const engine::Ref<engine::SceneObject>& screen :
-                                      {env, script->selectionPannel, script->_LSSobject}) {
+                                      {awards, script->watchVideoStore, script->storePannel, env,
+                                       script->selectionPannel, script->_LSSobject}) {
                                      if (!Shown(screen)) continue;
                                      for (engine::Button* button : screen->GetComponentsInChildren<engine::Button>())
                                          if (button->Object().Name() == "Back" && button->Object().ActiveInHierarchy())

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/AchievementsManager.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuScript.h"
 
@@ -26,6 +27,20 @@ SceneObject& Counter(SceneObject& header, const char* name, const char* icon, fl
           engine::TextAlignment::MiddleRight, true);
     Icon(pill, "Icon", icon, {0.0f, 0.5f}, {46.0f, 46.0f}, {34.0f, 0.0f});
     return pill;
+}
+
+// A red light on the Awards button's corner while an award waits to be claimed.
+void AwardsNotification(MenuBuild& b, SceneObject& button) {
+    SceneObject& light = Box(button, "Notification", {1.0f, 1.0f}, {34.0f, 34.0f}, colours::kStop, {-6.0f, -6.0f}, 17.0f);
+    light.GetComponent<engine::Image>()->raycastTarget = false;
+    Label(light, "Mark", "!", type::kSmall, Vec2(0.5f), {34.0f, 34.0f}, Vec2(0.0f), colours::kText,
+          engine::TextAlignment::MiddleCenter, true);
+    light.SetActive(false);
+    if (game::AchievementsManager* manager = b.achievements.Get()) {
+        manager->notification = light;
+        // The panel refreshes as it opens; this first refresh lights the menu before it ever has.
+        manager->RefreshAchievements();
+    }
 }
 
 }  // namespace
@@ -84,12 +99,14 @@ void BuildMainPanel(MenuBuild& b) {
                if (script) script->OpenStore();
            },
            {.colour = colours::kCalm, .fontSize = 26, .icon = menu_art::kCart}, {102.0f, -260.0f});
-    Button(column, "Achievements", "Awards", {1.0f, 1.0f}, {204.0f, kButtonHeight},
-           [menu, panel = b.achievementsPanel] {
-               if (menu) menu->PlayButtonSound();
-               if (panel) panel->SetActive(true);
-           },
-           {.colour = colours::kCalm, .fontSize = 26, .icon = menu_art::kTrophy}, {-102.0f, -260.0f});
+    SceneObject& awards = Button(column, "Achievements", "Awards", {1.0f, 1.0f}, {204.0f, kButtonHeight},
+                                 [menu, panel = b.achievementsPanel] {
+                                     if (menu) menu->PlayButtonSound();
+                                     if (panel) panel->SetActive(true);
+                                 },
+                                 {.colour = colours::kCalm, .fontSize = 26, .icon = menu_art::kTrophy},
+                                 {-102.0f, -260.0f});
+    AwardsNotification(b, awards);
     Button(column, "RateUs", "Rate us", {0.0f, 1.0f}, {204.0f, 64.0f},
            [menu] {
                if (menu) menu->RateUs();

@@ -90,6 +90,16 @@ SceneObject& Dialog(SceneObject& parent, std::string name, Vec2 cardSize, std::s
     return dialog;
 }
 
+SceneObject& ScreenShade(SceneObject& screen, const char* sprite) {
+    SceneObject& shade = screen.CreateChild("Shade");
+    auto& rect = shade.AddComponent<engine::RectTransform>();
+    rect.StretchToParent();
+    rect.sizeDelta = {600.0f, 600.0f};  // past a notch's strip on every side
+    auto& image = shade.AddComponent<engine::Image>(sprite);
+    image.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    return shade;
+}
+
 SceneObject& CardOf(SceneObject& dialog) { return dialog.transform.Child(0).Object(); }
 
 SceneObject& Bar(SceneObject& parent, std::string name, std::string label, Vec2 anchor, float width, Vec2 offset,

@@ -74,6 +74,10 @@ engine::SceneObject& Button(engine::SceneObject& parent, std::string name, std::
 // the card is the dialog's first child. Inactive.
 engine::SceneObject& Dialog(engine::SceneObject& parent, std::string name, engine::Vec2 cardSize, std::string title);
 engine::SceneObject& CardOf(engine::SceneObject& dialog);
+// The backdrop of a screen opened over another one: the menu's evening sky, opaque so
+// that the screen under it does not show through, reaching past the safe area to the edges;
+// it takes every tap. `sprite` is the backdrop picture.
+engine::SceneObject& ScreenShade(engine::SceneObject& screen, const char* sprite);
 // A labelled fill bar: the returned object carries the filled image.
 engine::SceneObject& Bar(engine::SceneObject& parent, std::string name, std::string label, engine::Vec2 anchor,
                          float width, engine::Vec2 offset, engine::Vec4 colour);

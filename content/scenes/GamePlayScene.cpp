@@ -9,6 +9,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/gameplay/RideControls.h"
 #include "content/gameplay/RideUi.h"
+#include "content/sound/RideSoundObject.h"
 #include "content/sound/SoundManagerObject.h"
 #include "content/templates/CustomerTemplates.h"
 #include "content/templates/DestinationMarker.h"
@@ -16,6 +17,7 @@
 #include "content/traffic/RideTraffic.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavArea.h"
@@ -25,10 +27,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/persistence/DatabaseManager.h"
+#include "game/persistence/VehicleInfoGameplay.h"
 #include "game/ride/DrivingTestGoal.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/MapPositions.h"
 #include "game/ride/MissionGoal.h"
+#include "game/ride/RideGuide.h"
 #include "game/ride/SpawnHandler.h"
 #include "game/ride/TimerScript.h"
 #include "game/sound/SoundManager.h"
@@ -92,11 +96,16 @@ SceneObject& MapView(const CityObjects& city) {
     map.serviceStation4 = city.serviceStations[3];
     map.cam = camera;
     map._layer = 1u << kMapIconLayer;
-    SceneObject& hint = MakeCanvas("MapCanvas", 5);
-    hint.transform.SetParent(&view.transform);
-    MakeLabel(hint, "Hint", "Tap a service station for the way there", 28, {0.5f, 0.93f}, {900.0f, 50.0f});
     view.SetActive(false);
     return view;
+}
+
+// The map icons of the stations tagged `tag`, where the map camera sees them.
+std::vector<engine::Ref<SceneObject>> StationIcons(const char* tag) {
+    std::vector<engine::Ref<SceneObject>> icons;
+    for (SceneObject* station : engine::Runtime::Current().FindAllWithTag(tag))
+        if (engine::Transform* icon = station->transform.Find("MapIcon")) icons.emplace_back(icon->Object());
+    return icons;
 }
 
 void WireRide(game::GamePlayScript& ride, const CityObjects& city, SceneObject& camera, SceneObject& traffic) {
@@ -153,6 +162,9 @@ void Shortcuts(game::GamePlayScript& ride, SceneObject& camera, SceneObject& map
     keys.bindings.push_back({{"c", "Camera"}, [cam] {
                                  if (cam) cam->NextView();
                              }});
+    keys.bindings.push_back({{"r"}, [] {
+                                 if (auto* rims = engine::Runtime::Current().FindObjectOfType<game::VehicleInfoGameplay>()) rims->Add();
+                             }});
     keys.bindings.push_back({{"m"}, [map] {
                                  if (map) map->SetActive(!map->ActiveSelf());
                              }});
@@ -172,7 +184,6 @@ void BuildGamePlay(const CityObjects& city) {
 
     SceneObject& camera = ChaseCamera(look);
     SceneObject& mapView = MapView(city);
-    BuildRideMinimap(RideMapLinks{.mapView = mapView, .serviceStations = city.serviceStations});
     SceneObject& traffic = SceneObject::Create("TrafficData");
     SetUpRideTraffic(traffic.AddComponent<packages::traffic::TrafficManager>(), traffic, SharedCityLayout());
 
@@ -181,14 +192,31 @@ void BuildGamePlay(const CityObjects& city) {
     auto& timer = controller.AddComponent<game::TimerScript>();
     ride.missionGoal = controller.AddComponent<game::MissionGoal>();
     ride.drivingTestGoal = controller.AddComponent<game::DrivingTestGoal>();
+
+    auto& guide = controller.AddComponent<game::RideGuide>();
+    guide.serviceStations.assign(city.serviceStations.begin(), city.serviceStations.end());
     WireRide(ride, city, camera, traffic);
 
     auto& spawner = SceneObject::Create("SpawnHandler").AddComponent<game::SpawnHandler>();
     WireSpawner(spawner, city, camera);
 
-    BuildRideUi(ride, timer,
-                RideUiLinks{.mapView = mapView, .camera = camera.GetComponent<packages::bike_physics::BicycleCamera>()});
+    const RideMapLinks maps{.mapView = mapView,
+                            .guide = guide,
+                            .serviceStations = StationIcons("ServiceStation"),
+                            .gasStations = StationIcons("GasStation"),
+                            .streets = RegisterStreetPicture(SharedCityLayout(), look),
+                            .mapCentre = mapView.transform.Find("MapCamera")->Position(),
+                            .mapHalfHeight = kMapHalfHeight,
+                            .route = ride.line};
+    SceneObject& canvas = BuildRideUi(
+        ride, timer,
+        RideUiLinks{.mapView = mapView, .camera = camera.GetComponent<packages::bike_physics::BicycleCamera>(), .guide = guide});
+    SceneObject& hud = canvas.transform.Find("Hud")->Object();
+    BuildRideMinimap(maps, hud);
+    BuildRideMapOverlay(maps);
+    HideWhileMapOpen(mapView, {hud, canvas.transform.Find("GPButtons")->Object()});
     Shortcuts(ride, camera, mapView);
+    BuildRideSound(SceneObject::Create("RideSound"), look);
 }
 
 }  // namespace

@@ -57,18 +57,23 @@ void BuildMainMenu() {
     SceneObject& controller = SceneObject::Create("MainMenu");
     auto& menu = controller.AddComponent<game::MainMenu>();
     auto& script = controller.AddComponent<game::MainMenuScript>();
-    menu_detail::MenuBuild b{.menu = menu, .script = script, .canvas = canvas, .safeArea = safeArea, .achievementsPanel = {}, .storePanel = {}, .environmentPanel = {}, .vehicles = {}, .vehicleSpecs = Specs()};
+    menu_detail::MenuBuild b{.menu = menu, .script = script, .canvas = canvas, .safeArea = safeArea, .achievementsPanel = {}, .achievements = {}, .storePanel = {}, .environmentPanel = {}, .vehicles = {}, .vehicleSpecs = Specs()};
     b.vehicles = stage.vehicles;
     // The chosen taxi is on the stage from the start; the vehicle screen takes over from there.
     const int chosen = engine::Prefs().GetInt("CurrentVehicle", 0);
     if (chosen >= 0 && chosen < static_cast<int>(stage.vehicles.size())) stage.vehicles[static_cast<std::size_t>(chosen)]->SetActive(true);
     menu_detail::BuildDialogs(b);
     menu_detail::BuildHeader(b);
+    menu_detail::BuildStores(b);
+    menu_detail::BuildAchievements(b);
     menu_detail::BuildMainPanel(b);
     menu_detail::BuildModeScreen(b);
     menu_detail::BuildVehicleScreen(b);
     // Dialogs draw over the screens: the safe area was made first, the dialogs after it. The
-    // header stays over every screen, dimmed only by the dialogs.
+    // stores and awards open over the screens they are reached from, and the header stays over
+    // every screen, its coins in sight while they are paid, dimmed only by the dialogs.
+    for (const engine::Ref<SceneObject>& panel : {b.storePanel, b.script.watchVideoStore, b.achievementsPanel})
+        panel->transform.SetAsLastSibling();
     b.script.headerPannel->transform.SetAsLastSibling();
     menu_detail::BuildMenuKeys(b);
 }

@@ -4,160 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <string>
 
+#include "content/sound/Synth.h"
 #include "engine/core/Log.h"
 
 namespace content {
 namespace {
 
-// Generated sounds carry little above 10 kHz, so half the usual rate keeps the library small and quick.
-constexpr int kRate = 22050;
-constexpr double kPi = std::numbers::pi;
-
-// Phases are 32-bit fractions of a cycle: they wrap by themselves, and a harmonic
-// is a plain multiple. The library evaluates millions of sines, hence the table.
-using Phase = std::uint32_t;
-constexpr double kCycle = 4294967296.0;
-
-// The phase step of `hz` at the library's rate.
-Phase Step(double hz) { return static_cast<Phase>(std::fmod(hz / kRate, 1.0) * kCycle); }
-
-class SineTable {
-public:
-    SineTable() {
-        for (int i = 0; i <= kSize; ++i) table_[i] = static_cast<float>(std::sin(2.0 * kPi * i / kSize));
-    }
-    float operator()(Phase phase) const {
-        const Phase i = phase >> kFractionBits;
-        const float f = static_cast<float>(phase & kFractionMask) * (1.0f / (kFractionMask + 1.0f));
-        return table_[i] + (table_[i + 1] - table_[i]) * f;
-    }
-
-private:
-    static constexpr int kBits = 12;
-    static constexpr int kSize = 1 << kBits;
-    static constexpr int kFractionBits = 32 - kBits;
-    static constexpr Phase kFractionMask = (Phase{1} << kFractionBits) - 1;
-    std::array<float, kSize + 1> table_{};
-};
-
-const SineTable& Sine() {
-    static const SineTable table;
-    return table;
-}
-
-enum class Wave { Sine, Square, Triangle };
-
-float Oscillate(const SineTable& sine, Wave wave, Phase phase) {
-    switch (wave) {
-        case Wave::Sine: return sine(phase);
-        // The first odd harmonics only: a soft, unaliased square.
-        case Wave::Square: return 0.8f * (sine(phase) + sine(3 * phase) / 3.0f + sine(5 * phase) / 5.0f);
-        case Wave::Triangle: return sine(phase) - sine(3 * phase) / 9.0f;
-    }
-    return 0.0f;
-}
-
-// A fixed-seed noise source, so that every run makes the same samples.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
-    float Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-struct Shape {
-    double attack = 0.005;  // seconds
-    double release = 0.02;  // seconds; the sound is silent at its end
-    double decay = 0.0;     // exponential fall per second
-};
-
-// Rises over the attack, falls to zero over the release, decays in between.
-// Called once per sample, in order.
-class Envelope {
-public:
-    Envelope(double seconds, Shape shape)
-        : attack_(std::max(1.0, shape.attack * kRate)),
-          end_(seconds * kRate),
-          release_(std::max(1.0, shape.release * kRate)),
-          fall_(static_cast<float>(std::exp(-shape.decay / kRate))) {}
-    float At(std::size_t i) {
-        const auto n = static_cast<double>(i);
-        float e = level_;
-        level_ *= fall_;
-        if (n < attack_) e *= static_cast<float>(n * (1.0 / attack_));
-        if (n > end_ - release_) e *= static_cast<float>(std::max(0.0, (end_ - n) * (1.0 / release_)));
-        return e;
-    }
-
-private:
-    double attack_, end_, release_;  // in samples
-    float fall_;
-    float level_ = 1.0f;
-};
-
-std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
-
-class Track {
-public:
-    explicit Track(double seconds) : s_(Samples(seconds), 0.0f) {}
-    explicit Track(std::size_t count) : s_(count, 0.0f) {}
-
-    // A tone from `start` for `seconds`, gliding from `f0` to `f1` Hz.
-    void Tone(double start, double seconds, double f0, double f1, float amp, Wave wave, Shape shape = {},
-              double vibrato = 0.0) {
-        const std::size_t first = Samples(start), count = Samples(seconds);
-        const double glide = std::pow(f1 / f0, 1.0 / static_cast<double>(std::max<std::size_t>(count, 1)));
-        const SineTable& sine = Sine();
-        Envelope env(seconds, shape);
-        double step = f0 / kRate * kCycle;
-        Phase phase = 0, lfo = 0;
-        const Phase lfoStep = Step(5.5);
-        for (std::size_t i = 0; i < count && first + i < s_.size(); ++i) {
-            const double wobble = vibrato > 0.0 ? 1.0 + vibrato * sine(lfo += lfoStep) : 1.0;
-            phase += static_cast<Phase>(step * wobble);
-            step *= glide;
-            s_[first + i] += amp * env.At(i) * Oscillate(sine, wave, phase);
-        }
-    }
-
-    // A burst of noise; `bright` near 1 keeps the highs, near 0 leaves a rumble.
-    void Burst(double start, double seconds, float amp, double bright, std::uint32_t seed, Shape shape = {}) {
-        const std::size_t first = Samples(start), count = Samples(seconds);
-        Noise noise(seed);
-        Envelope env(seconds, shape);
-        float low = 0.0f;
-        for (std::size_t i = 0; i < count && first + i < s_.size(); ++i) {
-            const float n = noise.Next();
-            low += static_cast<float>(1.0 - bright) * (n - low);
-            s_[first + i] += amp * env.At(i) * (n - low);
-        }
-    }
-
-    // Scales the whole track so that its loudest sample is `peak`.
-    Track& Normalize(float peak) {
-        float loudest = 0.0f;
-        for (float v : s_) loudest = std::max(loudest, std::abs(v));
-        if (loudest > 0.0f)
-            for (float& v : s_) v *= peak / loudest;
-        return *this;
-    }
-
-    std::vector<float>& Data() { return s_; }
-
-private:
-    friend class Voice;
-    std::vector<float> s_;
-};
+using namespace synth;
 
 struct Vowel {
     double f1, f2, f3;
@@ -198,7 +53,7 @@ public:
         Noise noise(0x5eed1u + static_cast<std::uint32_t>(first));
         std::array<double, 3> c{}, rr{}, gain{}, y1{}, y2{};
         const std::array<double, 3> bandwidth{90, 110, 160};
-        for (std::size_t i = 0; i < count && first + i < track_.s_.size(); ++i) {
+        for (std::size_t i = 0; i < count && first + i < track_.Data().size(); ++i) {
             if (i % 64 == 0) {
                 // The vowel glides across the syllable; the filters follow in small steps.
                 const double k = static_cast<double>(i) / count;
@@ -225,7 +80,7 @@ public:
                 y1[j] = y;
                 out += mix[j] * y;
             }
-            track_.s_[first + i] += static_cast<float>(out) * syl.amp * env.At(i);
+            track_.Data()[first + i] += static_cast<float>(out) * syl.amp * env.At(i);
         }
     }
     // A consonant: a short hiss (s, th) or click (t, k).
@@ -237,12 +92,6 @@ private:
     Track& track_;
     Speaker speaker_;
 };
-
-double Hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
-
-engine::ClipRef Finish(std::string name, Track& track, float peak = 0.8f) {
-    return engine::MakeClip(std::move(name), std::move(track.Normalize(peak).Data()), kRate);
-}
 
 // ---- Effects ----
 
@@ -387,63 +236,6 @@ std::vector<engine::ClipRef> Voices() {
     return out;
 }
 
-// ---- Music ----
-
-struct Loop {
-    const char* name;
-    double bpm;
-    int stepsPerBeat;
-    int stepsPerChord;
-    std::vector<std::array<int, 4>> chords;  // MIDI notes, lowest first
-    std::vector<int> pattern;                // chord tone per step
-    Wave lead;
-    double noteDecay;
-    bool drums;
-};
-
-// An arpeggio over a bass line; every note ends inside the loop, so it repeats without a click.
-engine::ClipRef Music(const Loop& loop) {
-    const auto stepSamples = static_cast<std::size_t>(std::lround(kRate * 60.0 / loop.bpm / loop.stepsPerBeat));
-    const double step = static_cast<double>(stepSamples) / kRate;
-    const std::size_t steps = loop.chords.size() * static_cast<std::size_t>(loop.stepsPerChord);
-    Track t(steps * stepSamples);
-    for (std::size_t i = 0; i < steps; ++i) {
-        const auto& chord = loop.chords[i / loop.stepsPerChord];
-        const int note = chord[loop.pattern[i % loop.pattern.size()]];
-        t.Tone(i * step, step, Hz(note), Hz(note), 0.35f, loop.lead,
-               {.attack = 0.004, .release = 0.012, .decay = loop.noteDecay});
-    }
-    const double chordSeconds = step * loop.stepsPerChord;
-    for (std::size_t c = 0; c < loop.chords.size(); ++c) {
-        const double f = Hz(loop.chords[c][0] - 12);
-        t.Tone(c * chordSeconds, chordSeconds, f, f, 0.4f, Wave::Triangle, {.attack = 0.01, .release = 0.05});
-    }
-    if (loop.drums) {
-        const double beat = step * loop.stepsPerBeat;
-        const std::size_t beats = steps / loop.stepsPerBeat;
-        for (std::size_t b = 0; b < beats; ++b) {
-            t.Tone(b * beat, 0.11, 150, 45, 0.6f, Wave::Sine, {.attack = 0.001, .release = 0.03, .decay = 12});
-            t.Burst(b * beat + beat / 2, 0.04, 0.15f, 0.95, 200 + static_cast<std::uint32_t>(b),
-                    {.attack = 0.001, .release = 0.03});
-        }
-    }
-    return Finish(loop.name, t, 0.7f);
-}
-
-std::vector<engine::ClipRef> Musics() {
-    const Loop loops[] = {
-        {"RideMusic", 112, 4, 8, {{60, 64, 67, 72}, {55, 59, 62, 67}, {57, 60, 64, 69}, {53, 57, 60, 65}},
-         {0, 1, 2, 3, 2, 1, 2, 1}, Wave::Triangle, 9, true},
-        {"StuntMusic", 140, 4, 8, {{57, 60, 64, 69}, {53, 57, 60, 65}, {60, 64, 67, 72}, {55, 59, 62, 67}},
-         {0, 2, 1, 3, 0, 2, 1, 3}, Wave::Square, 14, true},
-        {"MenuMusic", 90, 2, 4, {{60, 64, 67, 71}, {57, 60, 64, 67}, {62, 65, 69, 72}, {55, 59, 62, 65}},
-         {0, 1, 2, 3}, Wave::Sine, 3, false},
-    };
-    std::vector<engine::ClipRef> out;
-    for (const Loop& loop : loops) out.push_back(Music(loop));
-    return out;
-}
-
 }  // namespace
 
 const ClipLibrary& ClipLibrary::Shared() {
@@ -453,7 +245,7 @@ const ClipLibrary& ClipLibrary::Shared() {
 
 ClipLibrary ClipLibrary::Generate() {
     ClipLibrary library;
-    for (auto part : {Effects(), Voices(), Musics()})
+    for (auto part : {Effects(), Voices(), MusicClips(), RideClips()})
         library.clips_.insert(library.clips_.end(), part.begin(), part.end());
     return library;
 }

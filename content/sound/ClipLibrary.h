@@ -8,7 +8,8 @@
 namespace content {
 
 // Every clip the game's sounds use, generated in code: tones, chirps and noise
-// bursts for effects, formant bursts for voices, short arpeggio loops for music.
+// bursts for effects, formant bursts for voices, arpeggio loops for music, and
+// filtered noise and clicks for the bicycle and the city.
 class ClipLibrary {
 public:
     // The process-wide library, generated on first use.
@@ -22,6 +23,9 @@ public:
 
     // The looping music clips, which end where they begin.
     static constexpr std::string_view kMusic[] = {"RideMusic", "StuntMusic", "MenuMusic"};
+    // The ride's loops: the bicycle and the city around it.
+    static constexpr std::string_view kRideLoops[] = {"PedalChain", "Freewheel", "TyreRoll", "Wind",    "CityHum",
+                                                      "Birds",      "Crickets",  "TrafficEngine", "Rain"};
 
 private:
     std::vector<engine::ClipRef> clips_;

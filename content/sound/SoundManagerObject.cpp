@@ -22,13 +22,14 @@ game::SoundManager& BuildSoundManager(engine::SceneObject& parent) {
     // before any of its music can start.
     rt.BeginBuild();
     game::SoundManager& sm = parent.AddComponent<game::SoundManager>();
-    // The ride's music plays from the start; the ride controller stops it when a ride begins.
+    // The ride's music plays from its creation; the menu stops it for its own, and a ride stops
+    // it at its creation and starts it afresh at its first frame.
     sm.bgAudioSource = AddSource(parent, "BackgroundMusic",
                                  {.clip = clips.Get("RideMusic"), .volume = 0.5f, .loop = true, .playOnCreate = true});
     sm.stuntmodeSound = AddSource(parent, "StuntMusic", {.clip = clips.Get("StuntMusic"), .volume = 0.5f, .loop = true});
     sm.mainMenuSound = AddSource(parent, "MainMenuMusic", {.clip = clips.Get("MenuMusic"), .volume = 0.5f, .loop = true});
     sm.soundsAudioSource = AddSource(parent, "Effects", {.volume = 1.0f});
-    sm.Horn = AddSource(parent, "Horn", {.clip = clips.Get("Horn"), .volume = 0.8f});
+    sm.Horn = AddSource(parent, "Horn", {.clip = clips.Get("Horn"), .volume = 0.6f});
 
     sm.buttonClickClip = clips.Get("ButtonClick");
     sm.coinPopClip = clips.Get("CoinPop");

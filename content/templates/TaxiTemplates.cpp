@@ -16,6 +16,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/persistence/VehicleInfoGameplay.h"
 #include "game/ride/CarPoints.h"
 #include "game/ride/DrawMapPath.h"
 #include "game/ride/PlayerTriggerHandler.h"
@@ -67,6 +68,9 @@ SceneObject& Wheel(SceneObject& root, const char* name, Vec3 at, float radius, c
     AddPart(wheel, "Hub", CylinderMesh(), l.metal, Vec3(0.0f), {0.1f, 0.09f, 0.1f}, {0, 0, 90});
     AddPart(wheel, "Spokes", BoxMesh(), l.metal, Vec3(0.0f), {0.02f, radius * 1.8f, 0.03f});
     AddPart(wheel, "Spokes2", BoxMesh(), l.metal, Vec3(0.0f), {0.02f, 0.03f, radius * 1.8f});
+    // Holds only the rim the vehicle record fits; the rim models are thinner than this tyre,
+    // so the anchor widens them along the axle to show on both faces.
+    wheel.CreateChild("RimAnchor").transform.SetLocalScale({1.5f, 1.0f, 1.0f});
     return wheel;
 }
 
@@ -288,6 +292,11 @@ void BuildTaxi(SceneObject& root, const TaxiModel& m, const TaxiLook& l) {
     handler.ikRight = *door.handle;
     handler.Arrow = arrow;
     handler.carpoints = carPoints;
+
+    auto& rims = root.AddComponent<game::VehicleInfoGameplay>();
+    rims.fileName = "vehicle_info.dat";
+    for (SceneObject* wheel : {body.front, body.rearLeft, body.rearRight})
+        rims.wheelTransforms.push_back(wheel->transform.Find("RimAnchor")->Object());
 }
 
 std::vector<TaxiModel> MakeModels() {

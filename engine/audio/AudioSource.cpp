@@ -13,6 +13,7 @@ namespace engine {
 AudioSource::AudioSource(AudioSourceDesc desc)
     : clip_(std::move(desc.clip)), loop_(desc.loop), playOnCreate_(desc.playOnCreate), mute_(desc.mute) {
     SetVolume(desc.volume);
+    SetPitch(desc.pitch);
     AudioSystem::Current().Register(*this);
 }
 
@@ -38,6 +39,8 @@ bool AudioSource::CanPlay(const ClipRef& clip, const char* what) const {
     }
     return true;
 }
+
+void AudioSource::SetPitch(float pitch) { pitch_ = std::clamp(pitch, kMinPitch, kMaxPitch); }
 
 void AudioSource::Play() {
     if (!CanPlay(clip_, "play")) return;
@@ -96,7 +99,7 @@ void AudioSource::Advance(double seconds, double now) {
     // A voice started during this stretch has only sounded since it started.
     auto move = [&](Voice& v) {
         const double elapsed = std::clamp(now - v.startedAt, 0.0, seconds);
-        v.position += elapsed * v.clip->SampleRate();
+        v.position += elapsed * v.clip->SampleRate() * pitch_;
     };
     if (main_) {
         move(*main_);

@@ -16,6 +16,7 @@ struct AudioSourceDesc {
     bool loop = false;
     bool playOnCreate = false;
     bool mute = false;
+    float pitch = 1.0f;
 };
 
 // A clip playing on a source: the main clip or a one-shot laid over it.
@@ -50,6 +51,12 @@ public:
     bool Muted() const { return mute_; }
     // A muted source keeps playing, silently.
     void SetMute(bool mute) { mute_ = mute; }
+    static constexpr float kMinPitch = 0.05f;
+    static constexpr float kMaxPitch = 4.0f;
+    float Pitch() const { return pitch_; }
+    // Playback speed of everything on the source, clamped to kMinPitch..kMaxPitch: 2 plays
+    // an octave higher and twice as fast; a change applies from the next mixed sample.
+    void SetPitch(float pitch);
 
     // Plays the main clip from its start; nothing when the clip is missing or the
     // source is not active and enabled.
@@ -87,6 +94,7 @@ private:
     bool loop_ = false;
     bool playOnCreate_ = false;
     bool mute_ = false;
+    float pitch_ = 1.0f;
     bool paused_ = false;
     std::optional<Voice> main_;
     std::vector<Voice> oneShots_;

@@ -45,9 +45,10 @@ std::vector<MixVoice> AudioSystem::ActiveVoices() const {
         if (s->IsPaused() || s->Muted()) continue;
         if (const auto& main = s->MainVoice())
             out.push_back({.clip = main->clip, .position = main->position, .loop = s->Looping(),
-                           .gain = EffectiveGain(*s, *main)});
+                           .gain = EffectiveGain(*s, *main), .rate = s->Pitch()});
         for (const Voice& v : s->OneShots())
-            out.push_back({.clip = v.clip, .position = v.position, .loop = false, .gain = EffectiveGain(*s, v)});
+            out.push_back({.clip = v.clip, .position = v.position, .loop = false, .gain = EffectiveGain(*s, v),
+                           .rate = s->Pitch()});
     }
     return out;
 }

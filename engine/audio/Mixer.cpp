@@ -16,7 +16,7 @@ void Mix(std::span<const MixVoice> voices, std::span<float> out, int outputRate)
         const std::size_t count = samples.size();
         const double length = static_cast<double>(count);
         // Clips keep their own rate; step through them at the ratio of the two rates.
-        const double step = static_cast<double>(voice.clip->SampleRate()) / outputRate;
+        const double step = static_cast<double>(voice.clip->SampleRate()) / outputRate * voice.rate;
         double position = voice.position;
         for (float& sample : out) {
             if (position >= length) {

@@ -93,7 +93,7 @@ void SdlAudioOutput::OnFrame(AudioSystem& system, double realSeconds) {
                         .ordinal = 0,
                         // A muted source keeps its place at gain 0, so unmuting does not restart it.
                         .voice = MixVoice{.clip = v.clip, .position = v.position, .loop = loop,
-                                          .gain = system.EffectiveGain(*source, v)}};
+                                          .gain = system.EffectiveGain(*source, v), .rate = source->Pitch()}};
             for (const Track& other : tracks)
                 if (track.SameVoice(other)) ++track.ordinal;
             tracks.push_back(std::move(track));
@@ -139,7 +139,7 @@ void SdlAudioOutput::Advance(int frames) {
         MixVoice& v = track.voice;
         if (!v.clip || v.clip->SampleCount() == 0) continue;
         const double length = static_cast<double>(v.clip->SampleCount());
-        v.position += frames * (v.clip->SampleRate() / outputRate);
+        v.position += frames * (v.clip->SampleRate() / outputRate) * v.rate;
         // A finished voice stays, silent, until the model ends it too; dropping it here
         // would make the next snapshot start it again.
         if (v.position >= length) v.position = v.loop ? std::fmod(v.position, length) : length;

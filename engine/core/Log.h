@@ -23,7 +23,8 @@ public:
     static void Info(std::string_view category, std::string_view text);
     static void Error(std::string_view category, std::string_view text);
 
-    // Appends to `file` from now on; an empty path stops writing to a file.
+    // Appends to `file` from now on, beginning with a line that marks the run's start; every line
+    // in the file carries the local time to the millisecond. An empty path stops writing to a file.
     static void SetFile(const std::filesystem::path& file);
     static void SetEcho(bool toStderr);
 

@@ -1,11 +1,32 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <string>
+#include <typeinfo>
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Assert.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
+
+namespace {
+// "Path/To/Object's Type" for the behaviour a routine runs on.
+std::string OwnerName(const Behaviour* owner) {
+    if (!owner) return "no behaviour";
+    int status = 0;
+    const char* mangled = typeid(*owner).name();
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const std::string type = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return owner->Object().Path() + "'s " + type;
+}
+}  // namespace
 
 // ---- Routine plumbing ----
 
@@ -130,9 +151,17 @@ void Scheduler::Resume(RoutineState& s) {
     --resumeDepth_;
     s.running = false;
     if (s.error) {
+        // A routine that throws ends there, with one line naming its behaviour; the frame goes on.
         std::exception_ptr e = std::exchange(s.error, nullptr);
         s.finished = true;
-        std::rethrow_exception(e);
+        std::string what = "an exception that is not a std::exception";
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+        Log::Error("routine", "a routine of " + OwnerName(s.owner) + " ended on an error: " + what);
     }
     if (s.stopRequested) s.finished = true;
 }

@@ -296,12 +296,14 @@ bool SameValue(const std::variant<int, float, std::string>& a, const std::varian
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file, std::chrono::milliseconds flushDelay)
+PreferenceStore::PreferenceStore(std::filesystem::path file, std::chrono::milliseconds flushDelay,
+                                 TimeSource source)
     : mainFile(std::move(file)),
       tempFile(WithSuffix(mainFile, ".tmp")),
       backupFile(WithSuffix(mainFile, ".bak")),
       backupTempFile(WithSuffix(mainFile, ".bak.tmp")),
-      delay(std::max(flushDelay, std::chrono::milliseconds(0))) {
+      delay(std::max(flushDelay, std::chrono::milliseconds(0))),
+      timeSource(std::move(source)) {
     Load();
     flusher = std::thread([this] { RunFlusher(); });
 }
@@ -340,6 +342,10 @@ void PreferenceStore::Load() {
     if (backup.status == ReadStatus::Good) values = std::move(backup.values);
 }
 
+std::chrono::steady_clock::time_point PreferenceStore::Now() const {
+    return timeSource ? timeSource() : std::chrono::steady_clock::now();
+}
+
 void PreferenceStore::RunFlusher() {
     std::unique_lock lock(mutex);
     while (!stopping) {
@@ -348,8 +354,10 @@ void PreferenceStore::RunFlusher() {
             continue;
         }
         const auto due = *unsavedSince + delay;
-        if (std::chrono::steady_clock::now() < due) {
-            wake.wait_until(lock, due);
+        if (Now() < due) {
+            // A clock moved by hand says nothing when it moves: look again shortly.
+            if (timeSource) wake.wait_for(lock, std::chrono::milliseconds(5));
+            else wake.wait_until(lock, due);
             continue;
         }
         lock.unlock();
@@ -378,7 +386,7 @@ void PreferenceStore::Save() {
             savedGeneration = snapshot;
         } else if (!unsavedSince) {
             // Retry after another delay rather than in a tight loop.
-            unsavedSince = std::chrono::steady_clock::now();
+            unsavedSince = Now();
         }
     }
     if (ok) {
@@ -469,7 +477,7 @@ void PreferenceStore::Set(std::string_view key, Value value) {
         else it->second = std::move(value);
         ++generation;
         if (unsavedSince) return;
-        unsavedSince = std::chrono::steady_clock::now();
+        unsavedSince = Now();
     }
     wake.notify_all();
 }

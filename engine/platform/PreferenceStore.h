@@ -23,10 +23,14 @@ namespace engine {
 class PreferenceStore {
 public:
     enum class Type { Int, Float, Text };
+    // Where the flush delay is measured; empty: the steady clock.
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
 
-    // Opens the store kept in `file` (created on first write); reads the last good copy.
+    // Opens the store kept in `file` (created on first write); reads the last good copy. Tests
+    // may pass a `timeSource` they move by hand, so that a delay passes without waiting for it.
     explicit PreferenceStore(std::filesystem::path file,
-                             std::chrono::milliseconds flushDelay = std::chrono::seconds(1));
+                             std::chrono::milliseconds flushDelay = std::chrono::seconds(1),
+                             TimeSource timeSource = {});
     // Writes what is pending and stops the flusher.
     ~PreferenceStore();
 
@@ -70,12 +74,14 @@ private:
     void RunFlusher();
     // Replaces the files on disk with `content`; false and `error` filled when it could not.
     bool WriteFiles(const std::string& content, std::string& error);
+    std::chrono::steady_clock::time_point Now() const;
 
     std::filesystem::path mainFile;
     std::filesystem::path tempFile;
     std::filesystem::path backupFile;
     std::filesystem::path backupTempFile;
     std::chrono::milliseconds delay;
+    TimeSource timeSource;
 
     mutable std::mutex mutex;  // guards the fields below up to the flusher's
     std::condition_variable wake;

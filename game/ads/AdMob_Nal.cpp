@@ -8,8 +8,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Screen.h"
 #include "game/ads/AdEventQueue.h"
 #include "game/ads/AdToast.h"
+#include "game/ads/AdsIds_Quillmoor.h"
 #include "game/ads/Data_Nal.h"
 #include "packages/ads_sdk/AdOverlay.h"
 
@@ -20,14 +22,18 @@ using packages::ads_sdk::AdRequest;
 using packages::ads_sdk::AdSize;
 using packages::ads_sdk::BannerEvents;
 using packages::ads_sdk::BannerView;
+using packages::ads_sdk::InterstitialAd;
+using packages::ads_sdk::InterstitialEvents;
 using packages::ads_sdk::MobileAds;
 using packages::ads_sdk::RewardedAd;
 using packages::ads_sdk::RewardedAdEvents;
 
 engine::Ref<AdMob_Nal> AdMob_Nal::instance;
 std::shared_ptr<BannerView> AdMob_Nal::bannerView;
+std::shared_ptr<InterstitialAd> AdMob_Nal::interstitial;
 std::shared_ptr<RewardedAd> AdMob_Nal::rewardedAd;
 std::string AdMob_Nal::bannerID;
+std::string AdMob_Nal::interstitialID;
 std::string AdMob_Nal::rewardedAdID = "ca-app-pub-3940256099942544/5224354917";
 std::string AdMob_Nal::appId;
 BannerPosition AdMob_Nal::bannerPosition = BannerPosition::Bottom;
@@ -50,14 +56,14 @@ void RequireMainThread() {
 }
 
 float ScreenWidthPixels() {
+    if (const int width = engine::Screen::Size().x; width > 0) return static_cast<float>(width);
     if (engine::Runtime* rt = engine::Runtime::CurrentOrNull())
         if (auto* ui = rt->FindSystem<engine::UiSystem>())
             if (auto size = ui->WindowSize(); size && size->x > 0.0f) return size->x;
     return kReferenceScreenWidth;
 }
 
-// The engine reports no safe area yet; 0 makes the adaptive width use the whole screen.
-float SafeAreaWidthPixels() { return 0.0f; }
+bool Routed() { return AdsIds_Quillmoor::isHuaweiDevice; }
 
 }  // namespace
 
@@ -70,8 +76,12 @@ void AdMob_Nal::OnCreate() {
     instance = this;
 }
 
+float AdMob_Nal::SafeAreaWidthPixels() { return static_cast<float>(engine::Screen::SafeArea().width); }
+
 void AdMob_Nal::Start() {
     if (instance.Get() != this) return;
+    // The second network serves this device for the whole run.
+    if (Routed()) return;
     engine::Runtime::Current().System<AdEventPump>();
     engine::Runtime& rt = engine::Runtime::Current();
     MobileAds::LoadSimulationFile((engine::DataFolder::Resolve(rt.DataFolder()) / kSimulationFile).string());
@@ -122,6 +132,7 @@ AdSize AdMob_Nal::ToAdSize(BannerSize size) {
 AdRequest AdMob_Nal::CreateAdRequest() { return AdRequest::Builder().AddTestDevice(testDeviceId).Build(); }
 
 void AdMob_Nal::RequestBanner() {
+    if (Routed()) return;
     engine::Runtime::Current().System<AdEventPump>();
     if (bannerView) bannerView->Destroy();
     bannerView = std::make_shared<BannerView>(bannerID, adSize, adPosition);
@@ -137,7 +148,64 @@ void AdMob_Nal::RequestBanner() {
     bannerView->LoadAd(CreateAdRequest());
 }
 
+void AdMob_Nal::RequestInterstitial() {
+    if (Routed()) return;
+    engine::Runtime::Current().System<AdEventPump>();
+    if (interstitial) interstitial->Destroy();
+    interstitial = std::make_shared<InterstitialAd>(interstitialID);
+    interstitial->SetEvents(InterstitialEvents{
+        .loaded = [] { AdEventQueue::Post(&AdMob_Nal::HandleInterstitialLoaded); },
+        .failedToLoad = [](const std::string& message) {
+            AdEventQueue::Post([message] { AdMob_Nal::HandleInterstitialFailedToLoad(message); });
+        },
+        .opening = [] { AdEventQueue::Post(&AdMob_Nal::HandleInterstitialOpened); },
+        .closed = [] { AdEventQueue::Post(&AdMob_Nal::HandleInterstitialClosed); },
+        .leavingApplication = [] { AdEventQueue::Post(&AdMob_Nal::HandleInterstitialLeftApplication); },
+    });
+    interstitial->LoadAd(CreateAdRequest());
+}
+
+bool AdMob_Nal::IsInterstitialReady() {
+    // No interstitial yet is not ready either: asking for one here is what lets a later call
+    // show it (start-up requests none).
+    if (interstitial && interstitial->IsLoaded()) return true;
+    RequestInterstitial();
+    return false;
+}
+
+void AdMob_Nal::ShowInterstitial() {
+    if (interstitial) interstitial->Show();
+    RequestInterstitial();
+}
+
+void AdMob_Nal::HandleInterstitialLoaded() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleInterstitialLoaded event received.");
+}
+
+void AdMob_Nal::HandleInterstitialFailedToLoad(const std::string& message) {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleInterstitialFailedToLoad event received with message: " + message);
+}
+
+void AdMob_Nal::HandleInterstitialOpened() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleInterstitialOpened event received");
+}
+
+void AdMob_Nal::HandleInterstitialClosed() {
+    RequireMainThread();
+    RequestInterstitial();
+    engine::Log::Info(kLog, "HandleInterstitialClosed event received");
+}
+
+void AdMob_Nal::HandleInterstitialLeftApplication() {
+    RequireMainThread();
+    engine::Log::Info(kLog, "HandleInterstitialLeftApplication event received");
+}
+
 void AdMob_Nal::CreateAndLoadRewardedAd() {
+    if (Routed()) return;
     engine::Runtime::Current().System<AdEventPump>();
     // The old video is replaced, not destroyed: a late event of it still arrives and is handled.
     rewardedAd = std::make_shared<RewardedAd>(rewardedAdID);

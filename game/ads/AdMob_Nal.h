@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "packages/ads_sdk/BannerView.h"
+#include "packages/ads_sdk/InterstitialAd.h"
 #include "packages/ads_sdk/MobileAds.h"
 #include "packages/ads_sdk/RewardedAd.h"
 
@@ -31,18 +32,23 @@ enum class BannerSize : std::int32_t {
     Adaptive = 5,
 };
 
-// The game's one entry to the mobile ads SDK (banner and rewarded video). Everything is
-// class-wide; the component only runs the start-up and then stays for the whole run.
-// SDK events are queued and handled at the start of the next frame, on the main thread.
+// The game's one entry to the mobile ads SDK (banner, interstitial and rewarded video).
+// Everything is class-wide; the component only runs the start-up and then stays for the whole
+// run. SDK events are queued and handled at the start of the next frame, on the main thread.
+// On a device routed to the second network (AdsIds_Quillmoor) start-up and every request do
+// nothing.
 class AdMob_Nal : public engine::Behaviour {
 public:
     static engine::Ref<AdMob_Nal> instance;
 
     // The banner created last; it keeps pointing at it after it was destroyed.
     static std::shared_ptr<packages::ads_sdk::BannerView> bannerView;
+    // The interstitial created last; null until the first interstitial request.
+    static std::shared_ptr<packages::ads_sdk::InterstitialAd> interstitial;
     // The rewarded video created last; null until start-up loads the first one.
     static std::shared_ptr<packages::ads_sdk::RewardedAd> rewardedAd;
     static std::string bannerID;
+    static std::string interstitialID;
     static std::string rewardedAdID;
     static std::string appId;
     static BannerPosition bannerPosition;
@@ -60,6 +66,12 @@ public:
     static void ActiveBanner();
     // Destroys the banner in bannerView, if any; the field keeps its value.
     static void DestroyBanner();
+    // Replaces any interstitial with a new one from interstitialID and loads it.
+    static void RequestInterstitial();
+    // True when the interstitial has loaded; otherwise requests a new one and returns false.
+    static bool IsInterstitialReady();
+    // Shows the interstitial, then at once requests the next one.
+    static void ShowInterstitial();
     // Replaces rewardedAd with a new video from rewardedAdID and starts loading it.
     static void CreateAndLoadRewardedAd();
     // Shows rewardedAd when it has loaded; else starts a new load and logs that none is ready.
@@ -74,6 +86,8 @@ public:
     // The width an adaptive banner is asked for: the safe area's width in pixels when above 0,
     // else the screen's, over the SDK's device scale, truncated.
     static int AdaptiveWidth(float safeAreaWidthPixels, float screenWidthPixels);
+    // The screen's safe area width in pixels; 0 while the screen's size is unknown.
+    static float SafeAreaWidthPixels();
 
     // Banner event handlers, run on the main thread at the start of a frame.
     static void HandleAdLoaded();
@@ -81,6 +95,13 @@ public:
     static void HandleAdOpened();
     static void HandleAdClosed();
     static void HandleAdLeftApplication();
+
+    // Interstitial event handlers, run on the main thread at the start of a frame.
+    static void HandleInterstitialLoaded();
+    static void HandleInterstitialFailedToLoad(const std::string& message);
+    static void HandleInterstitialOpened();
+    static void HandleInterstitialClosed();
+    static void HandleInterstitialLeftApplication();
 
     // Rewarded-video event handlers, run on the main thread at the start of a frame.
     static void HandleRewardedAdLoaded();

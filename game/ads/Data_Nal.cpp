@@ -2,8 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "game/ads/RewardKind.h"
+#include "game/ads/StuntVideoRewards.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/StoreScript.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/frontend/WatchVideoStore.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
 
@@ -33,29 +37,42 @@ void Data_Nal::Start() {
 
 void Data_Nal::RewardedAdWatched() {
     switch (AdType) {
-        case 1:
+        case ToAdType(RewardKind::Coins1000):
             if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(1000);
             break;
-        case 2:
+        case ToAdType(RewardKind::VehicleScreenCoins):
             if (auto* screen = Target(VehicleSelection::instance, "VehicleSelection")) screen->UpdateCoinsTextOnWatchAd();
             break;
-        case 3:
+        case ToAdType(RewardKind::Repair):
             if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->RepairCompleteOnVideo();
             break;
-        case 4:
+        case ToAdType(RewardKind::Refuel):
             if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->FillFuelOnVideo();
             break;
-        case 5:
+        case ToAdType(RewardKind::RideBonus):
             if (auto* ride = Target(GamePlayScript::_instance, "GamePlayScript")) ride->DoubleReward();
             break;
-        case 7:
+        case ToAdType(RewardKind::StoreRow):
+            if (auto* store = Target(StoreScript::instance, "StoreScript")) store->WatchStatus();
+            break;
+        case ToAdType(RewardKind::Coins500):
             if (auto* db = Target(DatabaseManager::instance, "DatabaseManager")) db->AddCoins(500);
             break;
-        case 9:
+        case ToAdType(RewardKind::StuntRevive):
+            if (auto* stunt = Target(StuntVideoRewards::instance, "GameManagerScript"))
+                stunt->ResetVehicleOnVideoWatched();
+            break;
+        case ToAdType(RewardKind::DailyDouble):
             if (auto* menu = Target(MainMenu::instance, "MainMenu")) menu->DoubleDailyReward();
             break;
+        case ToAdType(RewardKind::StuntCashDouble):
+            if (auto* stunt = Target(StuntVideoRewards::instance, "GameManagerScript")) stunt->DoubleCashReward();
+            break;
+        case ToAdType(RewardKind::WatchVideoStore):
+            if (auto* store = Target(WatchVideoStore::_instance, "WatchVideoStore")) store->WatchVideoCompleted();
+            break;
         default:
-            // Kinds 6, 8 and 10 belong to screens not built yet; anything else pays nothing.
+            // Anything else, 0 and 11 included, pays nothing.
             break;
     }
 }

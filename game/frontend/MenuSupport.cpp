@@ -1,5 +1,7 @@
 #include "game/frontend/MenuSupport.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -40,6 +42,11 @@ void OpenLink(std::string_view address) {
 }
 
 void QuitApplication() { engine::AppControl::Quit(); }
+
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 void KeepScreenAwake() { engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep); }
 

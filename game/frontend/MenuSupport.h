@@ -22,6 +22,8 @@ void PlayClick();
 void OpenLink(std::string_view address);
 // Ends the game.
 void QuitApplication();
+// a + b, held at the int range's ends instead of overflowing: stored balances and counts saturate.
+int SaturatingAdd(int a, int b);
 // The screen stays on while the menu is up.
 void KeepScreenAwake();
 

@@ -31,4 +31,8 @@ public:
     inline static int watchVideoAdCount = 1;
 };
 
+// Speedometer units (the bicycle controller's speed value): a customer who minds speeding is
+// fined at this speed and above.
+inline constexpr float kSpeedLimit = 35.0f;
+
 }  // namespace game

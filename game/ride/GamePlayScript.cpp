@@ -105,6 +105,9 @@ void GamePlayScript::OnCreate() {
     if (SoundManager::instance) {
         SoundManager::instance->stopAllbgSounds();
         if (SoundManager::instance->bgAudioSource) SoundManager::instance->bgAudioSource->Stop();
+        // Nothing else stops the menu's music, which would play on under the ride's.
+        if (SoundManager::instance->mainMenuSound) SoundManager::instance->mainMenuSound->Stop();
+        if (SoundManager::instance->stuntmodeSound) SoundManager::instance->stuntmodeSound->Stop();
     }
     engine::Time::SetScale(1.0f);
     _instance = this;
@@ -129,6 +132,8 @@ void GamePlayScript::Start() {
     else engine::Log::Error("ride", "no LoadNextScene in the loaded scenes; the city's loading camera stays");
 
     Invoke([this] { SetActive(LoadingatStart, false); }, kLoadingOverlaySeconds, "LoadingatStart");
+    // Creation stopped whatever music played before; the ride's own starts from its top.
+    if (SoundManager::instance && SoundManager::instance->bgAudioSource) SoundManager::instance->bgAudioSource->Play();
 
     engine::PreferenceStore& prefs = engine::Prefs();
     const int vehicle = CurrentVehicle();

@@ -125,6 +125,15 @@ public:
     engine::Ref<DrivingTestGoal> drivingTestGoal;
     engine::Ref<RideGoal> goal;
 
+    // Scene data: shown on the refuel and repair offers while the player can neither pay nor
+    // watch a video, so that an empty tank or a wrecked taxi never holds the ride up.
+    engine::Ref<engine::SceneObject> fuelRideOn;
+    engine::Ref<engine::SceneObject> repairRideOn;
+
+    // The kind of station whose volume the vehicle is in, from its triggers; None outside them.
+    enum class StationKind { None, Service, Gas };
+    StationKind AtStation() const { return atStation_; }
+
     // Every other live waiting customer walks off as a pedestrian; the list is emptied.
     void CustomerPicked();
     // Starts the ride timer with a whole number of seconds from 240 to 499.
@@ -214,6 +223,14 @@ public:
     void CrossClickedFuelDialouge();
     // The refuel video's reward: a full tank.
     void FillFuelOnVideo();
+    // The way on from an empty tank that cannot be filled now: the refuel offer and the store
+    // close, and the offer no longer opens by itself until the tank has fuel again (a gas
+    // station still offers it). The taxi rides on as it is; an empty tank does not slow it.
+    void RideOnEmpty();
+    // The way on from a wrecked taxi that cannot be repaired now: the repair offer and the store close.
+    void RideOnWrecked();
+    // True when `price` coins are more than the stored balance and no rewarded video is ready.
+    static bool CannotPay(int price);
     // Sets the pending reward kind and asks the rewarded-video controller for a video; one
     // log line and nothing else when there is none.
     static void RequestRewardedVideo(int kind);
@@ -272,6 +289,7 @@ protected:
 private:
     void ToggleRain();
     void UpdateFuelGauge();
+    void UpdateWaysOn();
     void ShowPopup(const engine::Template& popup);
     void SetDamage(float damage);
     void SetMood(int face);
@@ -281,6 +299,8 @@ private:
     void StartGoal();
 
     RideFailure failure_ = RideFailure::None;  // the first reason this ride failed
+    StationKind atStation_ = StationKind::None;
+    bool ridingOnEmpty_ = false;  // the player chose to ride on with an empty tank
 
     float lastFuelLevel_ = 1.0f;  // the controller's level, kept for when it goes first
 };

@@ -15,6 +15,8 @@
 #include "packages/bike_physics/BicycleController.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/ads/AdMob_Nal.h"
+#include "packages/ads_sdk/RewardedAd.h"
 
 namespace game {
 
@@ -65,7 +67,11 @@ void GamePlayScript::Crashed() {
     ShowPopup(crashedPrefab);
     MinusCoins(kCrashCoins);
     SetDamage(std::min(1.0f, CarDamageValue + kDamagePerCrash));
-    if (CarDamageValue == 1.0f) SetActive(DemagePanel, true);
+    if (CarDamageValue == 1.0f) {
+        // The offer names its price whichever way it opens, never a stale one.
+        if (repairPrice) repairPrice->text = "-" + std::to_string(RepairPrice());
+        SetActive(DemagePanel, true);
+    }
 }
 
 void GamePlayScript::SpeedCheck() {
@@ -108,10 +114,40 @@ void GamePlayScript::UpdateFuelGauge() {
     const float level = FuelLevel();
     fuelNeedleRotation = level * 135.0f;
     SetZRotation(fuelNeedle, -fuelNeedleRotation);
+    if (level > 0.0f) ridingOnEmpty_ = false;
     if (SpawnHandler::_carcontroller && level == 0.0f) {
-        SetActive(FuelPanel, true);
+        if (!ridingOnEmpty_) {
+            if (fuelPrice) fuelPrice->text = "-" + std::to_string(FuelPrice());
+            SetActive(FuelPanel, true);
+        }
         SetFuelLevel(0.0f);
     }
+    UpdateWaysOn();
+}
+
+bool GamePlayScript::CannotPay(int price) {
+    const bool videoReady = AdMob_Nal::rewardedAd && AdMob_Nal::rewardedAd->IsLoaded();
+    return StoredCoins() < price && !videoReady;
+}
+
+void GamePlayScript::UpdateWaysOn() {
+    // Only an offer that cannot be closed needs one: an empty tank's or a wrecked taxi's.
+    const bool stuckOnFuel = FuelPanel && FuelPanel->ActiveSelf() && FuelLevel() == 0.0f && CannotPay(FuelPrice());
+    if (fuelRideOn && fuelRideOn->ActiveSelf() != stuckOnFuel) fuelRideOn->SetActive(stuckOnFuel);
+    const bool stuckOnRepair =
+        DemagePanel && DemagePanel->ActiveSelf() && CarDamageValue == 1.0f && CannotPay(RepairPrice());
+    if (repairRideOn && repairRideOn->ActiveSelf() != stuckOnRepair) repairRideOn->SetActive(stuckOnRepair);
+}
+
+void GamePlayScript::RideOnEmpty() {
+    ridingOnEmpty_ = true;
+    SetActive(StorePanel, false);
+    SetActive(FuelPanel, false);
+}
+
+void GamePlayScript::RideOnWrecked() {
+    SetActive(StorePanel, false);
+    SetActive(DemagePanel, false);
 }
 
 int GamePlayScript::FuelPrice() const { return static_cast<int>(21.0f - 20.0f * FuelLevel()); }
@@ -119,6 +155,7 @@ int GamePlayScript::FuelPrice() const { return static_cast<int>(21.0f - 20.0f * 
 int GamePlayScript::RepairPrice() const { return static_cast<int>(21.0f - CarDamageValue / 20.0f); }
 
 void GamePlayScript::CheckFuleStatus() {
+    atStation_ = StationKind::Gas;
     if (FuelLevel() >= kFullTank) {
         SetActive(FullFuelPanel, true);
         return;
@@ -127,7 +164,10 @@ void GamePlayScript::CheckFuleStatus() {
     if (fuelPrice) fuelPrice->text = "-" + std::to_string(FuelPrice());
 }
 
-void GamePlayScript::HideFuelPanel() { SetActive(FuelPanel, false); }
+void GamePlayScript::HideFuelPanel() {
+    if (atStation_ == StationKind::Gas) atStation_ = StationKind::None;
+    SetActive(FuelPanel, false);
+}
 
 void GamePlayScript::FuelFillOnCoins() {
     const int price = FuelPrice();
@@ -157,6 +197,7 @@ void GamePlayScript::FillFuelOnVideo() {
 }
 
 void GamePlayScript::CheckRepairStatus() {
+    atStation_ = StationKind::Service;
     if (1.0f - CarDamageValue >= kUndamaged) {
         SetActive(CarUptoDatePanel, true);
         return;
@@ -165,7 +206,10 @@ void GamePlayScript::CheckRepairStatus() {
     if (repairPrice) repairPrice->text = "-" + std::to_string(RepairPrice());
 }
 
-void GamePlayScript::HideDemagePanel() { SetActive(DemagePanel, false); }
+void GamePlayScript::HideDemagePanel() {
+    if (atStation_ == StationKind::Service) atStation_ = StationKind::None;
+    SetActive(DemagePanel, false);
+}
 
 void GamePlayScript::RepairCarOnCoins() {
     const int price = RepairPrice();

@@ -39,7 +39,16 @@ void MapPositions::ServiceStation(int stationNum) {
         case 4: station = serviceStation4; break;
         default: return;
     }
-    if (DrawMapPath::_instance) DrawMapPath::_instance->Target = station;
+    LeadTo(station);
+}
+
+void MapPositions::LeadTo(const engine::Ref<engine::SceneObject>& target) {
+    DrawMapPath* route = DrawMapPath::_instance.Get();
+    if (!route) return;
+    route->Target = target;
+    // Between deliveries, and in a free ride, the line is off until something switches it on:
+    // a tap that asks for the way must show it.
+    route->SetEnabled(true);
 }
 
 void MapPositions::Update() {
@@ -50,9 +59,7 @@ void MapPositions::Update() {
     if (!result || !result->object) return;
     engine::SceneObject& tapped = *result->object;
     if (auto* number = tapped.GetComponent<ServiceStationNumber>()) ServiceStation(number->stationNo);
-    if (auto* destination = tapped.GetComponent<CustomerDestinationTarget>()) {
-        if (DrawMapPath::_instance) DrawMapPath::_instance->Target = destination->target;
-    }
+    if (auto* destination = tapped.GetComponent<CustomerDestinationTarget>()) LeadTo(destination->target);
 }
 
 }  // namespace game

@@ -27,6 +27,9 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    void LeadTo(const engine::Ref<engine::SceneObject>& target);
 };
 
 }  // namespace game

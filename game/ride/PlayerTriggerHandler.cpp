@@ -89,7 +89,7 @@ float PlayerTriggerHandler::OwnSpeed() const { return BikeControl ? BikeControl-
 bool PlayerTriggerHandler::CheckSpeeding() {
     if (isHighSpeed) return false;
     if (!GamePlayScript::clientRequirement || !GamePlayScript::clientRequirement->overspeed) return false;
-    if (!SpawnHandler::_carcontroller || SpawnHandler::_carcontroller->Speed() < 35.0f) return false;
+    if (!SpawnHandler::_carcontroller || SpawnHandler::_carcontroller->Speed() < kSpeedLimit) return false;
     PlayAt(CarriesFemale() ? &SoundManager::SlowDownFemale : &SoundManager::SlowDownMale, 0.5f);
     isHighSpeed = true;
     if (Ride()) Ride()->SpeedCheck();

@@ -70,6 +70,9 @@ void SpawnHandler::SpawnFinalPosition() {
     engine::Transform& destination = CustomerFinalPosition->transform;
     engine::SceneObject& marker = spawnCube.Instantiate(destination.Position(), destination.Rotation());
     marker.SetName("Final Position");
+    destinationZone.Reset();
+    for (engine::Transform* child : marker.transform.Children())
+        if (child->Object().CompareTag("ReachPoint")) destinationZone = child->Object();
     TargetTrans = CustomerFinalPosition;
     if (ride) ride->ResumeTimer();
 

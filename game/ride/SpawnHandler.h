@@ -38,6 +38,8 @@ public:
     int missionCubes = 0;
     int C = 0;
     engine::Ref<DrawMapPath> mapPath;
+    // The drop zone of the marker of the delivery under way; empty before the first and once reached.
+    engine::Ref<engine::SceneObject> destinationZone;
 
     inline static engine::Ref<SpawnHandler> instance;
     inline static engine::Ref<engine::SceneObject> Selected_Taxi;

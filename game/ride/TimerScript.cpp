@@ -20,6 +20,8 @@ void TimerScript::StartTimer(float time) {
 void TimerScript::StartTimer() {
     stop = false;
     once = false;
+    // The panel never shows what it read before (an old count, or nothing yet).
+    if (timeText) timeText->text = ToMinuteSeconds(timeVal);
     SetPanelActive(true);
 }
 

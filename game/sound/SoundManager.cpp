@@ -26,9 +26,13 @@ void SoundManager::Start() {
     ApplyMuteSettings();
 }
 
+bool SoundManager::SoundOn() { return engine::Prefs().GetInt("SoundVal", 1) != 0; }
+
+bool SoundManager::MusicOn() { return engine::Prefs().GetInt("MusicVal", 1) != 0; }
+
 void SoundManager::ApplyMuteSettings() {
-    const bool effectsOff = engine::Prefs().GetInt("SoundVal", 1) == 0;
-    const bool musicOff = engine::Prefs().GetInt("MusicVal", 1) == 0;
+    const bool effectsOff = !SoundOn();
+    const bool musicOff = !MusicOn();
     for (const engine::Ref<engine::AudioSource>& source : {soundsAudioSource, Horn})
         if (source) source->SetMute(effectsOff);
     for (const engine::Ref<engine::AudioSource>& source : {bgAudioSource, stuntmodeSound, mainMenuSound})

@@ -68,6 +68,10 @@ public:
     // Mutes the effects while the stored sound toggle ("SoundVal") is 0 and the music while the
     // music toggle ("MusicVal") is 0; both count as on when absent. Volumes are left as they are.
     void ApplyMuteSettings();
+    // The stored sound toggle: effects, voices and the ride's own sounds play.
+    static bool SoundOn();
+    // The stored music toggle.
+    static bool MusicOn();
 
     // Background-music volume from the stored sound setting, and the toggles' mutes.
     void Start() override;

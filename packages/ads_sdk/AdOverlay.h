@@ -12,9 +12,10 @@ class Text;
 
 namespace packages::ads_sdk {
 
-// The full-screen overlay of a rewarded video, as the SDK draws it over the game: a
-// countdown to the reward, a skip control, and a close control once the countdown is out.
-// It covers every canvas of the game while a video shows and is hidden otherwise.
+// The full-screen overlay of the SDK's adverts, as it draws them over the game. A rewarded
+// video has a countdown to the reward, a skip control, and a close control once the countdown
+// is out; an interstitial has a close control from the start and the time until it closes by
+// itself. It covers every canvas of the game while an advert shows and is hidden otherwise.
 class AdOverlay : public engine::Behaviour {
 public:
     inline static engine::Ref<AdOverlay> instance;
@@ -26,6 +27,11 @@ public:
 
     // The countdown's text for `millisecondsLeft`: whole seconds, rounded up.
     static std::string CountdownText(int millisecondsLeft);
+    // An interstitial's line for `millisecondsLeft` until it closes itself; empty for none.
+    static std::string ClosingText(int millisecondsLeft);
+
+    static constexpr const char* kVideoBody = "A sponsored video is playing";
+    static constexpr const char* kInterstitialBody = "A word from our sponsor";
 
     void Update() override;
 
@@ -37,9 +43,11 @@ private:
     void Build();
 
     engine::Ref<engine::SceneObject> screen_;
+    engine::Ref<engine::Text> body_;
     engine::Ref<engine::Text> countdown_;
     engine::Ref<engine::SceneObject> skip_;
     engine::Ref<engine::SceneObject> close_;
+    engine::Ref<engine::SceneObject> closeInterstitial_;
 };
 
 }  // namespace packages::ads_sdk

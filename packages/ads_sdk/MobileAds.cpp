@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <mutex>
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SettingsFile.h"
 #include "packages/ads_sdk/SdkThread.h"
 
 namespace packages::ads_sdk {
@@ -88,6 +85,10 @@ void MobileAds::SetSimulation(const AdNetworkSimulation& simulation) {
     else engine::Log::Error("ads_sdk", "AdNetworkSimulation.deviceScale is not above 0; it stays as it was");
     if (simulation.videoMilliseconds >= 0) s.simulation.videoMilliseconds = simulation.videoMilliseconds;
     else engine::Log::Error("ads_sdk", "AdNetworkSimulation.videoMilliseconds is below 0; it stays as it was");
+    if (simulation.interstitialMilliseconds >= 0)
+        s.simulation.interstitialMilliseconds = simulation.interstitialMilliseconds;
+    else engine::Log::Error("ads_sdk", "AdNetworkSimulation.interstitialMilliseconds is below 0; it stays as it was");
+    s.simulation.interstitialPlayback = simulation.interstitialPlayback;
     s.simulation.showFails = simulation.showFails;
     s.simulation.showFailureMessage = simulation.showFailureMessage;
     s.simulation.playback = simulation.playback;
@@ -102,29 +103,28 @@ AdNetworkSimulation MobileAds::Simulation() {
 }
 
 bool MobileAds::LoadSimulationFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
-    AdNetworkSimulation next = Simulation();
-    try {
-        const nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) throw std::runtime_error("the top level is not an object");
-        next.fill = j.value("fill", next.fill);
-        next.failureMessage = j.value("failureMessage", next.failureMessage);
-        next.loadMilliseconds = j.value("loadMilliseconds", next.loadMilliseconds);
-        next.videoMilliseconds = j.value("videoMilliseconds", next.videoMilliseconds);
-        next.showFails = j.value("showFails", next.showFails);
-        next.showFailureMessage = j.value("showFailureMessage", next.showFailureMessage);
-        const std::string playback = j.value("playback", std::string("finish"));
-        if (playback == "finish") next.playback = RewardedPlayback::Finish;
-        else if (playback == "skip") next.playback = RewardedPlayback::Skip;
-        else if (playback == "manual") next.playback = RewardedPlayback::Manual;
-        else throw std::runtime_error("unknown playback \"" + playback + "\"");
-    } catch (const std::exception& e) {
-        engine::Log::Error("ads_sdk", "ads settings " + path + " are unreadable (" + e.what() + "); the defaults stay");
-        return false;
-    }
-    SetSimulation(next);
-    return true;
+    engine::SettingsFile file = engine::SettingsFile::Read(path);
+    const AdNetworkSimulation defaults;
+    AdNetworkSimulation next = defaults;
+    next.fill = file.Bool("fill", defaults.fill);
+    next.failureMessage = file.Text("failureMessage", defaults.failureMessage);
+    next.loadMilliseconds = file.Int("loadMilliseconds", defaults.loadMilliseconds, 0, kMaxMilliseconds);
+    next.deviceScale = file.Float("deviceScale", defaults.deviceScale, 0.1f, 10.0f);
+    next.videoMilliseconds = file.Int("videoMilliseconds", defaults.videoMilliseconds, 0, kMaxMilliseconds);
+    next.showFails = file.Bool("showFails", defaults.showFails);
+    next.showFailureMessage = file.Text("showFailureMessage", defaults.showFailureMessage);
+    const std::string playback = file.Choice("playback", "finish", {"finish", "skip", "manual"});
+    next.playback = playback == "skip"     ? RewardedPlayback::Skip
+                    : playback == "manual" ? RewardedPlayback::Manual
+                                           : RewardedPlayback::Finish;
+    next.interstitialMilliseconds =
+        file.Int("interstitialMilliseconds", defaults.interstitialMilliseconds, 0, kMaxMilliseconds);
+    next.interstitialPlayback = file.Choice("interstitialPlayback", "close", {"close", "manual"}) == "manual"
+                                    ? InterstitialPlayback::Manual
+                                    : InterstitialPlayback::Close;
+    const bool good = file.Report("ads_sdk");
+    SetSimulation(good ? next : defaults);
+    return good;
 }
 
 std::string MobileAds::LoadFailure(const std::string& adUnitId) {
@@ -134,5 +134,9 @@ std::string MobileAds::LoadFailure(const std::string& adUnitId) {
 }
 
 void MobileAds::WaitForPendingEvents() { SdkThread::Get().WaitIdle(); }
+
+void MobileAds::SetStoppedClock(bool stopped) { SdkThread::Get().SetStoppedClock(stopped); }
+
+void MobileAds::AdvanceClock(int milliseconds) { SdkThread::Get().Advance(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace packages::ads_sdk

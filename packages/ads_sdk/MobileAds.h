@@ -54,6 +54,12 @@ enum class RewardedPlayback {
     Manual,  // stays until RewardedAd::Skip() or, after the countdown, RewardedAd::Close()
 };
 
+// What the player does with an interstitial once it shows.
+enum class InterstitialPlayback {
+    Close,   // it closes by itself after its length (the player may close it sooner)
+    Manual,  // it stays until InterstitialAd::Close()
+};
+
 // How the simulated network answers; tests and the desktop build set it.
 struct AdNetworkSimulation {
     int loadMilliseconds = 40;               // from LoadAd to its event, 0 or more
@@ -64,6 +70,8 @@ struct AdNetworkSimulation {
     bool showFails = false;                  // true: every show fails with showFailureMessage
     std::string showFailureMessage = "Ad failed to show";
     RewardedPlayback playback = RewardedPlayback::Finish;
+    int interstitialMilliseconds = 5000;     // an interstitial's time on screen, 0 or more
+    InterstitialPlayback interstitialPlayback = InterstitialPlayback::Close;
 };
 
 // The SDK's global calls. Thread-safe.
@@ -84,13 +92,21 @@ public:
     static AdNetworkSimulation Simulation();
     // Why a load of `adUnitId` fails under the current simulation; empty when it fills.
     static std::string LoadFailure(const std::string& adUnitId);
-    // Reads the simulation from a JSON file ("fill", "failureMessage", "loadMilliseconds",
+    // Reads the simulation from a settings file ("fill", "failureMessage", "loadMilliseconds",
     // "videoMilliseconds", "showFails", "showFailureMessage", "playback": "finish" | "skip" |
-    // "manual"); a missing file keeps the current values, a malformed one writes one log line
-    // and keeps them too. True when the file was read.
+    // "manual", "deviceScale", "interstitialMilliseconds", "interstitialPlayback": "close" |
+    // "manual"; times from 0 to kMaxMilliseconds). A missing, damaged or out-of-range file
+    // writes one log line and sets the defaults. True when the file was read.
     static bool LoadSimulationFile(const std::string& path);
-    // Blocks until the SDK's own thread has delivered every event already due or pending.
+    static constexpr int kMaxMilliseconds = 10 * 60 * 1000;
+    // Blocks until the SDK's own thread has delivered every event already due or pending; on a
+    // stopped clock, every event due by the SDK's time.
     static void WaitForPendingEvents();
+    // Tests: stops the SDK's time (true), so that loads and videos take exactly as long as
+    // AdvanceClock says, or lets it run with the real clock again (false).
+    static void SetStoppedClock(bool stopped);
+    // Moves the stopped clock on by `milliseconds`; what falls due runs on the SDK's thread.
+    static void AdvanceClock(int milliseconds);
 };
 
 }  // namespace packages::ads_sdk

@@ -9,7 +9,7 @@
 
 namespace packages::ads_sdk {
 
-using Clock = std::chrono::steady_clock;
+using Clock = SdkThread::Clock;
 
 struct RewardedAd::State {
     std::mutex mutex;
@@ -117,7 +117,7 @@ void RewardedAd::Show() {
             state->shown = true;
             state->showing = true;
             state->adUnitId = adUnitId_;
-            state->countdownEnd = Clock::now() + std::chrono::milliseconds(network.videoMilliseconds);
+            state->countdownEnd = SdkThread::Get().Now() + std::chrono::milliseconds(network.videoMilliseconds);
         }
     }
     if (!failure.empty()) {
@@ -141,7 +141,7 @@ void RewardedAd::Skip() {
     {
         std::lock_guard lock(state_->mutex);
         if (!state_->showing) return;
-        countdownOut = Clock::now() >= state_->countdownEnd;
+        countdownOut = SdkThread::Get().Now() >= state_->countdownEnd;
     }
     End(state_, countdownOut);
 }
@@ -149,7 +149,7 @@ void RewardedAd::Skip() {
 void RewardedAd::Close() {
     {
         std::lock_guard lock(state_->mutex);
-        if (!state_->showing || Clock::now() < state_->countdownEnd) return;
+        if (!state_->showing || SdkThread::Get().Now() < state_->countdownEnd) return;
     }
     End(state_, true);
 }
@@ -183,7 +183,7 @@ bool RewardedAd::IsShowing() const {
 int RewardedAd::MillisecondsLeft() const {
     std::lock_guard lock(state_->mutex);
     if (!state_->showing) return 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(state_->countdownEnd - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(state_->countdownEnd - SdkThread::Get().Now());
     return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
 

@@ -26,15 +26,45 @@ void SdkThread::Post(std::function<void()> task, int delayMs) {
     {
         std::lock_guard lock(mutex_);
         if (stop_) return;
-        tasks_.push_back(Task{std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)),
-                              nextOrder_++, std::move(task)});
+        tasks_.push_back(Task{NowLocked() + std::chrono::milliseconds(std::max(delayMs, 0)), nextOrder_++,
+                              std::move(task)});
     }
     wake_.notify_all();
 }
 
 void SdkThread::WaitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return stop_ || (tasks_.empty() && !running_); });
+    // On a stopped clock a task that is not due yet would never come: wait only for the due ones.
+    idle_.wait(lock, [this] { return stop_ || (!running_ && (tasks_.empty() || (stoppedClock_ && NothingDueLocked()))); });
+}
+
+SdkThread::Clock::time_point SdkThread::Now() {
+    std::lock_guard lock(mutex_);
+    return NowLocked();
+}
+
+SdkThread::Clock::time_point SdkThread::NowLocked() const { return stoppedClock_ ? stoppedAt_ : Clock::now(); }
+
+bool SdkThread::NothingDueLocked() const {
+    const Clock::time_point now = NowLocked();
+    return std::none_of(tasks_.begin(), tasks_.end(), [now](const Task& t) { return t.due <= now; });
+}
+
+void SdkThread::SetStoppedClock(bool stopped) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped && !stoppedClock_) stoppedAt_ = Clock::now();
+        stoppedClock_ = stopped;
+    }
+    wake_.notify_all();
+}
+
+void SdkThread::Advance(std::chrono::milliseconds by) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stoppedClock_) stoppedAt_ += std::max(by, std::chrono::milliseconds(0));
+    }
+    wake_.notify_all();
 }
 
 void SdkThread::Run() {
@@ -48,9 +78,15 @@ void SdkThread::Run() {
         auto next = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
-        if (next->due > std::chrono::steady_clock::now()) {
-            const auto due = next->due;
-            wake_.wait_until(lock, due);
+        if (next->due > NowLocked()) {
+            if (stoppedClock_) {
+                // Nothing runs until the clock is moved; whoever waits for the due ones may go on.
+                idle_.notify_all();
+                wake_.wait(lock);
+            } else {
+                const auto due = next->due;
+                wake_.wait_until(lock, due);
+            }
             continue;
         }
         std::function<void()> run = std::move(next->run);

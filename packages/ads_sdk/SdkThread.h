@@ -14,17 +14,28 @@ namespace packages::ads_sdk {
 // threads. Inside this package only.
 class SdkThread {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static SdkThread& Get();
     ~SdkThread();
 
     // Runs `task` on the worker `delayMs` milliseconds from now; equal times keep their order.
     void Post(std::function<void()> task, int delayMs = 0);
-    // Blocks until every task posted so far has run.
+    // Blocks until every task posted so far has run; on a stopped clock, every task due by now.
     void WaitIdle();
+
+    // The SDK's time: the steady clock, or the stopped clock while it is on.
+    Clock::time_point Now();
+    // Stops the SDK's time where it is (true) so that only Advance() moves it, or lets it run again.
+    void SetStoppedClock(bool stopped);
+    // Moves the stopped clock on; the tasks that fall due run.
+    void Advance(std::chrono::milliseconds by);
 
 private:
     SdkThread();
     void Run();
+    Clock::time_point NowLocked() const;
+    bool NothingDueLocked() const;
 
     struct Task {
         std::chrono::steady_clock::time_point due;
@@ -38,6 +49,8 @@ private:
     std::uint64_t nextOrder_ = 0;
     bool running_ = false;  // a task is executing
     bool stop_ = false;
+    bool stoppedClock_ = false;
+    Clock::time_point stoppedAt_{};
     std::thread worker_;
 };
 

@@ -10,7 +10,7 @@ using app::ParseCommandLine;
 TEST(CommandLineTest, ReadsEveryFlag) {
     auto r = ParseCommandLine({"--headless", "--frames", "400", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d",
                                "--scene", "CityDay", "--script", "s.txt", "--dump-tree", "--window-size", "2400x1080",
-                               "--safe-area", "120,0,60,40"});
+                               "--safe-area", "120,0,60,40", "--vehicle-info", "record.dat"});
     ASSERT_TRUE(r.Ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 400);
@@ -23,6 +23,7 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_EQ(r.options.windowWidth, 2400);
     EXPECT_EQ(r.options.windowHeight, 1080);
     EXPECT_EQ(r.options.safeArea, (engine::ScreenInsets{120, 0, 60, 40}));
+    EXPECT_EQ(r.options.vehicleInfo, std::filesystem::path("record.dat"));
     EXPECT_FALSE(ParseCommandLine({}).options.safeArea);
     EXPECT_NE(app::HelpText().find("--safe-area"), std::string::npos);
     EXPECT_FLOAT_EQ(ParseCommandLine({}).options.frameLength, 1.0f / 60.0f);
@@ -45,6 +46,8 @@ TEST(CommandLineTest, BadInputGivesOneClearLine) {
         {{"--data-dir", ""}, "--data-dir needs"},
         {{"--scene"}, "--scene needs"},
         {{"--script"}, "--script needs"},
+        {{"--vehicle-info"}, "--vehicle-info needs a file"},
+        {{"--vehicle-info", ""}, "--vehicle-info needs a file"},
         {{"--window-size"}, "--window-size needs"},
         {{"--window-size", "2400"}, "--window-size takes WIDTHxHEIGHT"},
         {{"--window-size", "0x720"}, "--window-size takes WIDTHxHEIGHT"},

@@ -113,12 +113,24 @@ TEST_P(MainMenuScreens, EveryScreenHasThumbSizedWorkingButtonsThatDoNotOverlap) 
     Show("VehicleScreen/Environment");
     Check("day or night");
     Open([](auto& m) { m.BacktoMM(); });
-    for (const char* dialog : {"MenuCanvas/Settings", "MenuCanvas/ExitDialog", "MenuCanvas/Store",
-                               "MenuCanvas/WatchVideoStore", "MenuCanvas/Achievements", "MenuCanvas/PrivacyPolicy"}) {
+    for (const char* dialog : {"MenuCanvas/Settings", "MenuCanvas/ExitDialog", "SafeArea/WatchVideoStore",
+                               "MenuCanvas/PrivacyPolicy"}) {
         Show(dialog);
         Check(dialog);
         Show(dialog, false);
     }
+    // The store at both ends of its slide.
+    Open([](auto& m) { m.OpenStore(); });
+    Check("store");
+    ASSERT_TRUE(Find("Store/Right").GetComponent<engine::Button>()->Click());
+    RunSeconds(1.2f);
+    Check("store slid right");
+    Open([](auto& m) { m.BacktoMM(); });
+    // Awards with every state on screen: claimable, claimed and not yet earned.
+    for (int i : {0, 3, 6}) engine::Prefs().SetInt("Achievement" + std::to_string(i) + "Available", 1);
+    engine::Prefs().SetInt("Achievement1Claimed", 1);
+    Show("SafeArea/Achievements");
+    Check("awards");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MainMenuScreens, ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(2400.0f, 1080.0f)));

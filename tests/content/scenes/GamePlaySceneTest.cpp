@@ -243,7 +243,8 @@ TEST_F(RideScene, ScreenButtonsCallTheirOperations) {
     EXPECT_NE(camera->View(), view);
     Tap("GPButtons/Map");
     EXPECT_TRUE(One("MapView").ActiveSelf());
-    Tap("GPButtons/Map");
+    // The map covers the ride's buttons; it closes with its own.
+    Tap("MapCanvas/SafeArea/CloseMap");
     EXPECT_FALSE(One("MapView").ActiveSelf());
 }
 

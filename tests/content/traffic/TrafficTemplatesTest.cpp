@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "content/traffic/TrafficTemplates.h"
 #include "engine/audio/AudioSource.h"
@@ -106,7 +107,10 @@ TEST_F(TrafficTemplates, ABicycleRiderKnockedOffFallsAsARagDollOnce) {
     EXPECT_EQ(rider.transform.Parent(), &bike.transform);
     EXPECT_EQ(rig->forcePoint.Get(), rider.GetComponent<engine::Rigidbody>());
     EXPECT_TRUE(Kinematic(rider));
-    for (engine::Collider* c : rider.GetComponentsInChildren<engine::Collider>(true)) EXPECT_FALSE(c->Enabled());
+    // The rag doll has its colliders, switched off while the rider sits.
+    const std::vector<engine::Collider*> limbs = rider.GetComponentsInChildren<engine::Collider>(true);
+    ASSERT_FALSE(limbs.empty());
+    for (engine::Collider* c : limbs) EXPECT_FALSE(c->Enabled());
     ASSERT_FALSE(rig->deathSoundClips.empty());
     for (const auto& clip : rig->deathSoundClips) ASSERT_TRUE(clip && clip->SampleCount() > 0);
     ASSERT_NE(rider.GetComponent<engine::AudioSource>(), nullptr);
@@ -121,7 +125,7 @@ TEST_F(TrafficTemplates, ABicycleRiderKnockedOffFallsAsARagDollOnce) {
     EXPECT_FALSE(rig->driver);
     EXPECT_EQ(rider.transform.Parent(), nullptr);
     EXPECT_FALSE(Kinematic(rider));
-    for (engine::Collider* c : rider.GetComponentsInChildren<engine::Collider>(true)) EXPECT_TRUE(c->Enabled());
+    for (engine::Collider* c : limbs) EXPECT_TRUE(c->Enabled());
     EXPECT_TRUE(rider.GetComponent<engine::AudioSource>()->IsPlaying());
 }
 

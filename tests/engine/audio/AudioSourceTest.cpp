@@ -106,6 +106,42 @@ TEST_F(AudioSourceTest, LoopingClipWrapsAndKeepsPlaying) {
     EXPECT_NEAR(source.Time(), 0.2, 1e-6);
 }
 
+TEST_F(AudioSourceTest, PitchSetsThePaceOfEveryVoiceOnTheSource) {
+    struct Case {
+        const char* name;
+        float pitch;
+        double expectedTime;  // into a 2 s clip after 0.4 s of real time
+        bool oneShotLeft;     // a 0.5 s one-shot started with it
+    };
+    const Case cases[] = {
+        {"normal", 1.0f, 0.4, true},
+        {"an octave up", 2.0f, 0.8, false},
+        {"half speed", 0.5f, 0.2, true},
+        {"clamped low", 0.0f, 0.4 * AudioSource::kMinPitch, true},
+        {"clamped high", 9.0f, 0.4 * AudioSource::kMaxPitch, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource& source = MakeSource({.clip = Constant("long", 2.0), .pitch = c.pitch}, c.name);
+        source.Play();
+        source.PlayOneShot(Constant("short", 0.5));
+        Frames(4, 0.1f);
+        EXPECT_NEAR(source.Time(), c.expectedTime, 1e-6);
+        EXPECT_EQ(!source.OneShots().empty(), c.oneShotLeft);
+        source.Stop();
+    }
+}
+
+TEST_F(AudioSourceTest, APitchChangeMovesTheVoiceOnAtTheNewPace) {
+    AudioSource& source = MakeSource({.clip = Constant("long", 2.0)});
+    source.Play();
+    Frames(2, 0.1f);
+    source.SetPitch(1.5f);
+    EXPECT_FLOAT_EQ(source.Pitch(), 1.5f);
+    Frames(2, 0.1f);
+    EXPECT_NEAR(source.Time(), 0.2 + 0.3, 1e-6);
+}
+
 TEST_F(AudioSourceTest, VoiceStartedDuringAFrameMovesOnlyFromItsStart) {
     AudioSource& source = MakeSource({.clip = Constant("long", 2.0)});
     Frames(2, 0.1f);

@@ -63,6 +63,26 @@ TEST(MixerTest, ResamplesAClipToTheOutputRate) {
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
 }
 
+TEST(MixerTest, AVoicesRateStepsThroughItsClipFasterOrSlower) {
+    const ClipRef ramp = Samples({0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f});
+    struct Case {
+        const char* name;
+        double rate;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"twice as fast", 2.0, {0.0f, 0.2f, 0.4f, 0.6f, 0.0f}},
+        {"half as fast", 0.5, {0.0f, 0.05f, 0.1f, 0.15f, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> out(c.expected.size());
+        const MixVoice voices[] = {{.clip = ramp, .position = 0.0, .loop = false, .gain = 1.0f, .rate = c.rate}};
+        Mix(voices, out, 1000);
+        for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-6f) << i;
+    }
+}
+
 class MixerSystemTest : public testsupport::RuntimeFixture {};
 
 TEST_F(MixerSystemTest, OneShotOnAQuietSourceUnderHalfMasterMixesAtItsProduct) {
@@ -79,6 +99,35 @@ TEST_F(MixerSystemTest, OneShotOnAQuietSourceUnderHalfMasterMixesAtItsProduct) {
     source.SetMute(true);
     audio.MixInto(out, 44100);
     for (float s : out) EXPECT_EQ(s, 0.0f);
+}
+
+TEST_F(MixerSystemTest, TheNullOutputCapturesEachFramesLengthOfTheMix) {
+    SceneObject& object = SceneObject::Create("Music");
+    AudioSource& source = object.AddComponent<AudioSource>(
+        AudioSourceDesc{.clip = Samples(std::vector<float>(8000, 0.5f), 8000), .volume = 0.5f, .loop = true});
+    NullAudioOutput& output = *AudioSystem::Current().NullOutput();
+    output.StartCapture(8000, 1.0);
+    source.Play();
+    Frames(10, 0.01f);
+    // 0.1 s at 8000 samples a second, every one at volume x clip.
+    ASSERT_EQ(output.Captured().size(), 800u);
+    for (float s : output.Captured()) ASSERT_NEAR(s, 0.25f, 1e-6f);
+
+    // Silence is captured as silence, and the capture stops at its limit.
+    source.Stop();
+    Frames(200, 0.01f);
+    ASSERT_EQ(output.Captured().size(), 8000u);
+    EXPECT_EQ(output.Captured().back(), 0.0f);
+    output.StopCapture();
+    EXPECT_FALSE(output.Capturing());
+    EXPECT_EQ(output.Captured().size(), 8000u);
+}
+
+TEST_F(MixerSystemTest, ACaptureKeepsUpWithFramesThatAreNotWholeSamples) {
+    NullAudioOutput& output = *AudioSystem::Current().NullOutput();
+    output.StartCapture(22050);
+    Frames(60, 1.0f / 60.0f);
+    EXPECT_NEAR(static_cast<double>(output.Captured().size()), 22050.0, 1.0);
 }
 
 }  // namespace

@@ -122,6 +122,18 @@ TEST_F(SdlAudioOutputTest, TheDeviceKeepsItsOwnPlaceAcrossFrames) {
     for (float s : Pull(64)) ASSERT_EQ(s, 0.0f);
 }
 
+TEST_F(SdlAudioOutputTest, TheDevicePlaysAtTheSourcesPitch) {
+    std::vector<float> ramp(4000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000.0f;
+    AudioSource& source = MakeSource({.clip = Clip(ramp), .loop = false, .pitch = 2.0f});
+    source.Play();
+    Frames(1);
+    const auto start = static_cast<std::size_t>(source.MainVoice()->position);
+    ASSERT_LT(start + 400, ramp.size());
+    const std::vector<float> played = Pull(100);
+    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_NEAR(played[i], ramp[start + 2 * i], 1e-6f) << i;
+}
+
 TEST_F(SdlAudioOutputTest, TheModelsVoicesMoveOnAsWithTheNullOutput) {
     AudioSource& source = MakeSource({.clip = MakeClip("second", std::vector<float>(1000, 0.5f), 1000)});
     source.Play();

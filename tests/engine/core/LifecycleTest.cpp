@@ -133,6 +133,18 @@ TEST_F(LifecycleTest, DisabledBehaviourGetsNoFrameCallsButWasCreated) {
     EXPECT_EQ(Take(), (Events{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
+// Enabled when created, so its first-frame call is already queued; switched off before
+// that frame, it must wait for the frame after it is enabled again.
+TEST_F(LifecycleTest, ABehaviourDisabledBeforeItsFirstFrameStartsOnlyOnceEnabledAgain) {
+    auto& r = SceneObject::Create("o").AddComponent<Recorder>("r", true);
+    r.SetEnabled(false);
+    Frames(2, 0.02f);
+    EXPECT_EQ(Take(), (Events{"r.OnCreate", "r.OnEnable", "r.OnDisable"}));
+    r.SetEnabled(true);
+    Frames(1, 0.02f);
+    EXPECT_EQ(Take(), (Events{"r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     SceneObject& parent = SceneObject::Create("parent");
     parent.AddComponent<Recorder>("p");

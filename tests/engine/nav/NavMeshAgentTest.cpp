@@ -178,6 +178,27 @@ TEST_F(NavMeshAgentTest, AreaMaskKeepsItOnTheRoad) {
     }
 }
 
+// The customer's agent takes the ride's area mask after its walk was planned.
+TEST_F(NavMeshAgentTest, ANewAreaMaskPlansTheHeldDestinationAgain) {
+    BuildRoadU();
+    NavMeshAgent& agent = Agent(kPadA, NavAgentDesc{.speed = 6.0f});
+    ASSERT_TRUE(agent.SetDestination(kPadB));
+    Frames(1, kDt);
+    ASSERT_LT(agent.RemainingDistance(), 21.0f) << "across the strip first";
+
+    agent.SetAreaMask(NavMesh::AreaMask("Road"));
+    Frames(1, kDt);
+    EXPECT_TRUE(agent.HasPath());
+    EXPECT_GT(agent.RemainingDistance(), 40.0f) << "round the road U now";
+    float farthest = 0.0f;
+    for (int i = 0; i < 1200 && !agent.HasArrived(); ++i) {
+        Frames(1, kDt);
+        farthest = std::max(farthest, agent.ObjectTransform().Position().z);
+    }
+    EXPECT_TRUE(agent.HasArrived());
+    EXPECT_GT(farthest, 20.0f);
+}
+
 TEST_F(NavMeshAgentTest, StaysOnTheSurfaceUpARamp) {
     Floor("Ground", Vec3(0, 0, 0), 10, 6);
     // 10 m up to 1 m high, then a landing.

@@ -83,6 +83,27 @@ INSTANTIATE_TEST_SUITE_P(Drives, TriggerPassTest,
                                            PassCase{"DynamicVelocity", Drive::DynamicVelocity, 5}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// One step out of one zone and into the next: the step's enters come before its exits.
+TEST_F(TriggerEventsTest, AStepFromOneZoneIntoAnotherEntersTheNewOneBeforeLeavingTheOld) {
+    SceneObject& first = BoxObject("First", Vec3(0.0f), Vec3(2.0f), true);
+    SceneObject& second = BoxObject("Second", Vec3(10.0f, 0.0f, 0.0f), Vec3(2.0f), true);
+    SceneObject& mover = BoxObject("Mover", Vec3(0.0f));
+    AddBody(mover, BodyDesc{.isKinematic = true});
+    Steps(2);
+    EventLog& log = LogOf(mover);
+    ASSERT_EQ(log.Shape(), (std::vector<std::string>{"enter", "stay*"}));
+    log.Clear();
+
+    mover.transform.SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+    Steps(1);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].kind + " " + log.entries[0].other, "enter Second");
+    EXPECT_EQ(log.entries[1].kind + " " + log.entries[1].other, "exit First");
+    EXPECT_EQ(log.entries[0].step, log.entries[1].step);
+    EXPECT_EQ(LogOf(first).Shape(), (std::vector<std::string>{"enter", "stay*", "exit"}));
+    EXPECT_EQ(LogOf(second).Shape(), (std::vector<std::string>{"enter"}));
+}
+
 // ---- Which pairs report ----
 
 enum class BodyKind { None, Kinematic, Dynamic };
@@ -96,7 +117,7 @@ struct PairCase {
     const char* name;
     SideDesc a;
     SideDesc b;
-    const char* expect;  // "enter", "contact" or "" for nothing
+    std::vector<std::string> expect;  // what each side hears, runs of stays folded
 };
 
 class TriggerPairTest : public TriggerEventsTest, public ::testing::WithParamInterface<PairCase> {
@@ -116,12 +137,10 @@ TEST_P(TriggerPairTest, ReportsOnlyWhereTheRulesSay) {
     Steps(3);
     for (SceneObject* side : {&a, &b}) {
         const EventLog& log = LogOf(*side);
-        if (std::string(c.expect).empty()) {
-            EXPECT_TRUE(log.entries.empty()) << side->Name() << " heard " << log.entries.front().kind;
-        } else {
-            ASSERT_FALSE(log.entries.empty()) << side->Name();
-            EXPECT_EQ(log.entries.front().kind, c.expect) << side->Name();
-            EXPECT_EQ(log.Count(c.expect), 1) << side->Name();
+        // The whole sequence: a solid touch must not also report stays, a volume must not begin again.
+        EXPECT_EQ(log.Shape(), c.expect) << side->Name();
+        if (!c.expect.empty()) {
+            EXPECT_EQ(log.Count(c.expect.front()), 1) << side->Name();
         }
     }
 }
@@ -133,20 +152,25 @@ constexpr SideDesc kKinematicTrigger{BodyKind::Kinematic, true};
 constexpr SideDesc kDynamicSolid{BodyKind::Dynamic, false};
 constexpr SideDesc kDynamicTrigger{BodyKind::Dynamic, true};
 
+// Three steps of two overlapping boxes: inside a volume, or one touch of two solids.
+const std::vector<std::string> kInside{"enter", "stay*"};
+const std::vector<std::string> kTouch{"contact"};
+const std::vector<std::string> kNothing{};
+
 INSTANTIATE_TEST_SUITE_P(
     Matrix, TriggerPairTest,
-    ::testing::Values(PairCase{"DynamicIntoStaticTrigger", kDynamicSolid, kStaticTrigger, "enter"},
-                      PairCase{"KinematicIntoStaticTrigger", kKinematicSolid, kStaticTrigger, "enter"},
-                      PairCase{"KinematicVolumeMeetsStaticZone", kKinematicTrigger, kStaticTrigger, "enter"},
-                      PairCase{"DynamicVolumeMeetsStaticSolid", kDynamicTrigger, kStaticSolid, "enter"},
-                      PairCase{"TwoKinematicVolumes", kKinematicTrigger, kKinematicTrigger, "enter"},
-                      PairCase{"TwoStaticTriggers", kStaticTrigger, kStaticTrigger, ""},
-                      PairCase{"StaticSolidInStaticTrigger", kStaticSolid, kStaticTrigger, ""},
-                      PairCase{"TwoStaticSolids", kStaticSolid, kStaticSolid, ""},
-                      PairCase{"KinematicAgainstStaticSolid", kKinematicSolid, kStaticSolid, ""},
-                      PairCase{"TwoKinematicSolids", kKinematicSolid, kKinematicSolid, ""},
-                      PairCase{"DynamicAgainstKinematic", kDynamicSolid, kKinematicSolid, "contact"},
-                      PairCase{"DynamicAgainstStaticSolid", kDynamicSolid, kStaticSolid, "contact"}),
+    ::testing::Values(PairCase{"DynamicIntoStaticTrigger", kDynamicSolid, kStaticTrigger, kInside},
+                      PairCase{"KinematicIntoStaticTrigger", kKinematicSolid, kStaticTrigger, kInside},
+                      PairCase{"KinematicVolumeMeetsStaticZone", kKinematicTrigger, kStaticTrigger, kInside},
+                      PairCase{"DynamicVolumeMeetsStaticSolid", kDynamicTrigger, kStaticSolid, kInside},
+                      PairCase{"TwoKinematicVolumes", kKinematicTrigger, kKinematicTrigger, kInside},
+                      PairCase{"TwoStaticTriggers", kStaticTrigger, kStaticTrigger, kNothing},
+                      PairCase{"StaticSolidInStaticTrigger", kStaticSolid, kStaticTrigger, kNothing},
+                      PairCase{"TwoStaticSolids", kStaticSolid, kStaticSolid, kNothing},
+                      PairCase{"KinematicAgainstStaticSolid", kKinematicSolid, kStaticSolid, kNothing},
+                      PairCase{"TwoKinematicSolids", kKinematicSolid, kKinematicSolid, kNothing},
+                      PairCase{"DynamicAgainstKinematic", kDynamicSolid, kKinematicSolid, kTouch},
+                      PairCase{"DynamicAgainstStaticSolid", kDynamicSolid, kStaticSolid, kTouch}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Leaving without an exit ----

@@ -53,13 +53,26 @@ void Put(PreferenceStore& store, const std::string& key, const Value& value) {
 
 // Polls `done` until it holds or a generous deadline passes; no claim about speed.
 bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;  // generous: a loaded machine can hold up fsync for seconds
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(20ms);
     }
     return done();
 }
+
+// A clock the test moves by hand, read by the store's flusher on its own thread.
+class HandClock {
+public:
+    PreferenceStore::TimeSource Source() {
+        return [this] { return start_ + std::chrono::milliseconds(elapsedMs_.load()); };
+    }
+    void Advance(std::chrono::milliseconds by) { elapsedMs_ += by.count(); }
+
+private:
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::atomic<std::int64_t> elapsedMs_{0};
+};
 
 int StoredInt(const fs::path& file, const std::string& key) {
     PreferenceStore reader(file, kNoFlush);
@@ -235,11 +248,14 @@ TEST_F(PreferenceStoreTest, SaveWritesAtOnceAndOnlyWhenSomethingIsPending) {
 }
 
 TEST_F(PreferenceStoreTest, FlusherWritesWithoutSaveWithinTheDelay) {
-    PreferenceStore store(file);  // the default delay of one second
+    HandClock clock;
+    PreferenceStore store(file, std::chrono::seconds(1), clock.Source());
     store.SetInt("Coins", 120);
+    clock.Advance(1s);
     EXPECT_TRUE(Eventually([&] { return StoredInt(file, "Coins") == 120; }));
     // A later write starts a new delay and is flushed too.
     store.SetInt("Coins", 130);
+    clock.Advance(1s);
     EXPECT_TRUE(Eventually([&] { return StoredInt(file, "Coins") == 130; }));
 }
 
@@ -254,10 +270,13 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNothingWrittenASecondEarlier) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            PreferenceStore store(target);
+            HandClock clock;
+            PreferenceStore store(target, std::chrono::seconds(1), clock.Source());
             store.SetInt("A", 42);
             store.SetString("A text", "written before\nthe loop");
-            std::this_thread::sleep_for(1500ms);
+            // A second later by the store's clock, the flusher alone has put them on disk.
+            clock.Advance(1s);
+            if (!Eventually([&] { return StoredInt(target, "A") == 42; })) ::_exit(4);
             const char byte = 'x';
             if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
             for (int n = 0;; ++n) {

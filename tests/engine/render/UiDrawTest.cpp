@@ -246,10 +246,8 @@ TEST_F(UiDrawTest, AScrollViewClipsItsContent) {
 }
 
 TEST_F(UiDrawTest, PicturesKeepTheirOrientationAndAspect) {
-    const std::uint8_t red[] = {255, 0, 0, 255}, green[] = {0, 255, 0, 255}, blue[] = {0, 0, 255, 255},
-                       white[] = {255, 255, 255, 255};
-    std::vector<std::uint8_t> quad;
-    for (const std::uint8_t* p : {red, green, blue, white}) quad.insert(quad.end(), p, p + 4);
+    // Red, green on the top row; blue, white under them.
+    const std::vector<std::uint8_t> quad{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     ASSERT_TRUE(engine::TextureLibrary::Register("quad", 2, 2, quad));
     Image& picture = MakeImage("Picture", Vec2(640, 360), Vec2(400, 400), Vec4(1.0f));
     picture.sprite = "quad";

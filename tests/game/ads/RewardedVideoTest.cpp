@@ -6,12 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdEventQueue.h"
 #include "game/ads/AdMob_Nal.h"
 #include "game/ads/AdToast.h"
 #include "game/ads/Data_Nal.h"
 #include "game/ads/RewardedAdsController.h"
 #include "game/ride/GamePlayScript.h"
+#include "packages/ads_sdk/AdOverlay.h"
 #include "packages/ads_sdk/MobileAds.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -45,7 +47,10 @@ protected:
         Data_Nal::AdType = 0;
     }
     void TearDown() override {
+        // A test that stopped the SDK's clock leaves nothing due for the next one.
+        MobileAds::AdvanceClock(600000);
         MobileAds::WaitForPendingEvents();
+        MobileAds::SetStoppedClock(false);
         AdEventQueue::Clear();
         AdMob_Nal::rewardedAd.reset();
         AdMob_Nal::instance = {};
@@ -122,6 +127,49 @@ TEST_F(RewardedVideoTest, AFinishedVideoPaysTheKindThatWasSet) {
     Answer();
     EXPECT_EQ(Coins(), coins + 27);
     EXPECT_EQ(AdToast::Count(), 3);
+}
+
+// With the simulated network's own delays on a stopped SDK clock: what the player sees while
+// the first video loads, while it plays, and once it has played to the end.
+TEST_F(RewardedVideoTest, TheRepairComesOnlyOnceTheVideoHasPlayedToTheEnd) {
+    MobileAds::SetStoppedClock(true);
+    StartServices(R"({"loadMilliseconds": 800, "videoMilliseconds": 5000, "playback": "finish"})");
+    GamePlayScript& ride = Ride();
+    ASSERT_TRUE(packages::ads_sdk::AdOverlay::instance);
+    engine::Transform& screen = *packages::ads_sdk::AdOverlay::instance->ObjectTransform().Find("AdScreen");
+    const engine::Text& countdown = *screen.Find("Countdown")->Object().GetComponent<engine::Text>();
+
+    // Still loading: no video yet, and the player is told so.
+    Data_Nal::AdType = 3;
+    controller->ShowRewardedAd();
+    Answer();
+    EXPECT_EQ(AdToast::Last(), "Video ad not available at this time");
+    EXPECT_FALSE(screen.Object().ActiveSelf());
+
+    struct Moment {
+        int advanceMs;
+        bool ask;               // the player taps the video button first
+        const char* countdown;  // on the advert; nullptr: the game shows again
+        bool repaired;
+    };
+    for (const Moment m : {Moment{800, true, "Reward in 5 s", false}, Moment{3000, false, "Reward in 2 s", false},
+                           Moment{1999, false, "Reward in 1 s", false}, Moment{1, false, nullptr, true}}) {
+        MobileAds::AdvanceClock(m.advanceMs);
+        Answer();
+        if (m.ask) {
+            ASSERT_TRUE(AdMob_Nal::rewardedAd && AdMob_Nal::rewardedAd->IsLoaded());
+            controller->ShowRewardedAd();
+            Answer();
+        }
+        SCOPED_TRACE(m.countdown ? m.countdown : "after the video");
+        EXPECT_EQ(screen.Object().ActiveSelf(), m.countdown != nullptr);
+        if (m.countdown) {
+            EXPECT_EQ(countdown.text, m.countdown);
+        }
+        EXPECT_FLOAT_EQ(ride.CarDamageValue, m.repaired ? 0.0f : 0.6f);
+        EXPECT_EQ(demagePanel->ActiveSelf(), !m.repaired);
+        EXPECT_EQ(AdToast::Last(), m.repaired ? "Reward hase added" : "Video ad not available at this time");
+    }
 }
 
 TEST_F(RewardedVideoTest, SkippedOrFailedVideosPayNothing) {

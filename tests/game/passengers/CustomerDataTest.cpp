@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
@@ -131,6 +134,91 @@ TEST_F(CustomerFixture, IsSeatedOnceTheSeatIsNearerThanATenthWithThatOffsetKept)
     const Vec3 offset = customer->transform.LocalPosition();
     Frames(10, 0.02f);
     EXPECT_EQ(customer->transform.LocalPosition(), offset);
+}
+
+// Seated, the customer hands the ride on: the walking plane goes, the destination marker, fare
+// base, client panel and timer come.
+TEST_F(CustomerFixture, SeatedItHidesTheWalkingPlaneAndStartsTheTripToItsDestination) {
+    data->SeePlayer = false;
+    auto* handler = Taxi().GetComponent<game::PlayerTriggerHandler>();
+    handler->navPlane->SetActive(true);
+    const Vec3 destination = Taxi().transform.Position() + Vec3(0.0f, 0.0f, 80.0f);
+    Spawner().CustomerFinalPosition = Point("Destination", destination);
+    data->SitingPos = Point("Seat", customer->transform.Position() + Vec3(0.0f, 0.0f, 0.5f));
+    data->moveToSit = true;
+    Frames(40, 0.02f);
+    ASSERT_FALSE(data->moveToSit);
+
+    EXPECT_FALSE(handler->navPlane->ActiveSelf());
+    ASSERT_TRUE(game::SpawnHandler::TargetTrans);
+    EXPECT_EQ(game::SpawnHandler::TargetTrans, Spawner().CustomerFinalPosition);
+    const SceneObject* marker = Rt().Find("Final Position");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(engine::ApproximatelyEqual(marker->transform.Position(), destination));
+    EXPECT_NEAR(game::GamePlayScript::DistanceFromFinalPoint, 80, 1) << "the trip length, whole metres";
+    EXPECT_TRUE(Ride().ClientPanel->ActiveSelf());
+    EXPECT_FALSE(world.timer->stop);
+    EXPECT_GE(world.timer->timeVal, 239.0f);
+    EXPECT_LT(world.timer->timeVal, 500.0f);
+}
+
+// The door's "open" and "close" over time, from the moment its routine starts.
+struct DoorAt {
+    float seconds;
+    bool open;
+    bool close;
+};
+
+class CustomerDoorTest : public CustomerFixture {
+protected:
+    void SetUp() override {
+        CustomerFixture::SetUp();
+        SceneObject& door = Point("Door", Vec3(0.0f));
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->states.push_back(engine::AnimatorState{.name = "Idle"});
+        controller->bools = {engine::AnimatorBool{.name = "open"}, engine::AnimatorBool{.name = "close"}};
+        doorAnimator = &door.AddComponent<engine::Animator>(engine::AnimatorDesc{.controller = controller});
+        data->Door = door;
+        data->SeePlayer = false;
+    }
+    // Runs on to each moment of `timeline` in turn and checks the door there.
+    void Follow(const std::vector<DoorAt>& timeline) {
+        for (const DoorAt& at : timeline) {
+            RunSeconds(at.seconds - elapsed, 0.02f);
+            elapsed = at.seconds;
+            SCOPED_TRACE("at " + std::to_string(at.seconds) + " s");
+            EXPECT_EQ(doorAnimator->GetBool("open"), at.open);
+            EXPECT_EQ(doorAnimator->GetBool("close"), at.close);
+        }
+    }
+    engine::Animator* doorAnimator = nullptr;
+    float elapsed = 0.0f;  // seconds since the door's routine started
+};
+
+TEST_F(CustomerDoorTest, BoardingOpensTheDoorGlidesInASecondLaterAndClosesItBehind) {
+    // Already facing the door: the turn ends, and the door routine starts, in the first frame.
+    SceneObject& doorPoint = Point("DoorPoint", customer->transform.Position());
+    doorPoint.transform.SetRotation(customer->transform.Rotation());
+    data->target = doorPoint;
+    data->SitingPos = Point("Seat", customer->transform.Position() + Vec3(0.0f, 0.0f, 20.0f));
+    data->rotate = true;
+    Frames(1, 0.02f);
+    auto* ik = customer->GetComponent<game::IKScriptSingleHand>();
+    ASSERT_TRUE(ik->ikActive);
+    Follow({{0.1f, true, false}, {0.9f, true, false}});
+    EXPECT_FALSE(data->moveToSit);
+    Follow({{1.1f, true, false}});
+    EXPECT_TRUE(data->moveToSit);
+    // The door shuts 0.6 s into the glide, wherever the customer is by then.
+    Follow({{1.5f, true, false}, {1.7f, false, true}, {4.5f, false, true}});
+    EXPECT_TRUE(ik->ikActive) << "the hand stays on the door until it is shut";
+    Follow({{4.7f, false, false}});
+    EXPECT_FALSE(ik->ikActive);
+}
+
+TEST_F(CustomerDoorTest, GettingOffOpensTheDoorForTwoAndAHalfSecondsThenClosesIt) {
+    data->GetoutFromCar();
+    Follow({{0.02f, true, false}, {2.4f, true, false}, {2.6f, false, true}, {5.4f, false, true}, {5.6f, false, false}});
 }
 
 TEST_F(CustomerFixture, GettingOffCreepsTheScaleAndSnapsItOnArrival) {

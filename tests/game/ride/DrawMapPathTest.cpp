@@ -73,6 +73,8 @@ TEST_F(DrawMapPathTest, ResetTargetCollapsesTheLineOntoTheVehicle) {
     route->ResetTarget();
     Frames(3);
     EXPECT_EQ(route->Target.Get(), &route->Object());
+    // A line of its own, not an empty one: every point of it at the vehicle.
+    ASSERT_GE(line->PositionCount(), 1);
     for (const Vec3& p : line->Positions()) EXPECT_LT(FlatDistance(p, kPadA), 0.5f);
 }
 
@@ -174,6 +176,20 @@ TEST_F(MapPositionsTest, TapOnAStationRedirectsTheLine) {
     EXPECT_EQ(route->Target.Get(), stations[2]);
     Frames(3);
     EXPECT_LT(FlatDistance(line->Positions().back(), stations[2]->transform.Position()), 0.5f);
+}
+
+// A free ride, or the time between deliveries: the route line is switched off until a tap asks for the way.
+TEST_F(MapPositionsTest, ATapWhileTheLineIsOffSwitchesItOnAndDrawsIt) {
+    route->SetEnabled(false);
+    route->Target = {};
+    Frames(3);
+    ASSERT_EQ(line->PositionCount(), 0);
+    Tappable("StationIcon", Vec3(20, 1, 12)).AddComponent<game::ServiceStationNumber>().stationNo = 2;
+    TapAt(Vec3(20, 1, 12));
+    EXPECT_TRUE(route->Enabled());
+    Frames(3);
+    ASSERT_GE(line->PositionCount(), 2);
+    EXPECT_LT(FlatDistance(line->Positions().back(), stations[1]->transform.Position()), 0.5f);
 }
 
 TEST_F(MapPositionsTest, TapOnTheMarkerLeadsToItsRoutePoint) {

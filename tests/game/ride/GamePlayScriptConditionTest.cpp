@@ -140,6 +140,72 @@ TEST_F(VehicleConditionTest, TheRefuelOfferClosesOnlyWithFuelLeft) {
     EXPECT_FALSE(Shown(Ride().StorePanel));
 }
 
+// However an offer opens, by a station or by an empty tank or a wreck, it names its price.
+TEST_F(VehicleConditionTest, AnOfferThatOpensByItselfNamesItsPrice) {
+    StartCareerRide(0);
+    Ride().fuelPrice->text = "-0";
+    Fuel() = 0.0f;
+    Frames(1);
+    ASSERT_TRUE(Shown(Ride().FuelPanel));
+    EXPECT_EQ(Ride().fuelPrice->text, "-21");
+    Ride().repairPrice->text = "-0";
+    for (int i = 0; i < 20; ++i) Ride().Crashed();
+    ASSERT_TRUE(Shown(Ride().DemagePanel));
+    EXPECT_EQ(Ride().repairPrice->text, "-20");
+}
+
+// An empty tank reopens the refuel offer every frame and its Close opens the store: with too
+// few coins and no video the player needs another way on.
+TEST_F(VehicleConditionTest, AnEmptyTankWithNoCoinsAndNoVideoRidesOn) {
+    struct Case {
+        int coins;
+        bool wayOn;
+    };
+    for (const Case c : {Case{0, true}, Case{20, true}, Case{21, false}}) {
+        SCOPED_TRACE(c.coins);
+        StartCareerRide(c.coins);
+        Ride().fuelRideOn = ridetest::Hidden("FuelRideOn");
+        Fuel() = 0.0f;
+        Frames(1);
+        ASSERT_TRUE(Shown(Ride().FuelPanel));
+        EXPECT_EQ(Shown(Ride().fuelRideOn), c.wayOn);
+        Ride().CrossClickedFuelDialouge();
+        EXPECT_TRUE(Shown(Ride().StorePanel)) << "the close button keeps its rule";
+        if (!c.wayOn) continue;
+        Ride().RideOnEmpty();
+        Frames(3);
+        EXPECT_FALSE(Shown(Ride().FuelPanel));
+        EXPECT_FALSE(Shown(Ride().StorePanel));
+        EXPECT_FALSE(Shown(Ride().fuelRideOn));
+        // A gas station still offers the fuel; once the tank has some, an empty one opens it again.
+        Ride().CheckFuleStatus();
+        EXPECT_TRUE(Shown(Ride().FuelPanel));
+        Ride().HideFuelPanel();
+        Fuel() = 0.1f;
+        Frames(1);
+        Fuel() = 0.0f;
+        Frames(1);
+        EXPECT_TRUE(Shown(Ride().FuelPanel));
+    }
+}
+
+TEST_F(VehicleConditionTest, AWreckWithNoCoinsAndNoVideoRidesOn) {
+    StartCareerRide(200);
+    Ride().repairRideOn = ridetest::Hidden("RepairRideOn");
+    for (int i = 0; i < 20; ++i) Ride().Crashed();  // 0 coins left
+    Frames(1);
+    ASSERT_TRUE(Shown(Ride().DemagePanel));
+    EXPECT_TRUE(Shown(Ride().repairRideOn));
+    Ride().CrossClickedRepairDialouge();
+    ASSERT_TRUE(Shown(Ride().StorePanel));
+    Ride().RideOnWrecked();
+    Frames(1);
+    EXPECT_FALSE(Shown(Ride().DemagePanel));
+    EXPECT_FALSE(Shown(Ride().StorePanel));
+    EXPECT_FALSE(Shown(Ride().repairRideOn));
+    EXPECT_FLOAT_EQ(Ride().CarDamageValue, 1.0f) << "riding on repairs nothing";
+}
+
 TEST_F(VehicleConditionTest, TheVideoRewardsFillAndRepair) {
     StartCareerRide(0);
     Fuel() = 0.2f;
@@ -170,6 +236,41 @@ TEST_F(VehicleConditionTest, ServiceStationOfferAndRepairPrice) {
     EXPECT_FLOAT_EQ(Ride().CarDamageValue, 0.0f);
     EXPECT_FALSE(Shown(Ride().DemagePanel));
     Ride().HideDemagePanel();
+}
+
+// The repair price hardly moves with the damage: 21 less a twentieth of it.
+TEST_F(VehicleConditionTest, EveryDamageThatGetsTheOfferCostsTwentyCoins) {
+    StartCareerRide(0);
+    for (const float damage : {0.02f, 0.05f, 0.1f, 0.35f, 0.5f, 0.75f, 0.95f, 1.0f}) {
+        SCOPED_TRACE(damage);
+        Ride().DemagePanel->SetActive(false);
+        Ride().repairPrice->text.clear();
+        Ride().CarDamageValue = damage;
+        Ride().CheckRepairStatus();
+        EXPECT_TRUE(Shown(Ride().DemagePanel));
+        EXPECT_EQ(Ride().repairPrice->text, "-20");
+    }
+}
+
+// Paying with exactly the price is enough, and leaves nothing.
+TEST_F(VehicleConditionTest, ExactlyThePriceInCoinsPaysForFuelAndForARepair) {
+    StartCareerRide(11);
+    Fuel() = 0.5f;  // 11 coins
+    Ride().CheckFuleStatus();
+    Ride().FuelFillOnCoins();
+    EXPECT_FALSE(Shown(Ride().StorePanel));
+    EXPECT_FALSE(Shown(Ride().FuelPanel));
+    EXPECT_FLOAT_EQ(Fuel(), 1.0f);
+    EXPECT_EQ(Coins(), 0);
+
+    Store().SetInt("Coins", 20);
+    Ride().CarDamageValue = 0.6f;
+    Ride().CheckRepairStatus();
+    Ride().RepairCarOnCoins();
+    EXPECT_FALSE(Shown(Ride().StorePanel));
+    EXPECT_FALSE(Shown(Ride().DemagePanel));
+    EXPECT_FLOAT_EQ(Ride().CarDamageValue, 0.0f);
+    EXPECT_EQ(Coins(), 0);
 }
 
 TEST_F(VehicleConditionTest, TooFewCoinsForARepairOpensTheStoreAndChangesNothing) {

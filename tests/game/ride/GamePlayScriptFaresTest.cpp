@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/ads/Data_Nal.h"
-#include "game/ride/CoinsText.h"
+#include "game/frontend/CoinsText.h"
 #include "tests/game/ride/RideConditionScene.h"
 
 namespace {

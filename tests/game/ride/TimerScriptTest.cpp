@@ -35,8 +35,10 @@ protected:
 };
 
 TEST_F(TimerTest, AStartedTimerShowsTheTimeLeftAfterTheFramesTimeIsTakenOff) {
+    Timer().timeText->text = "0 : 00";
     Ride().StartTimer(240.0f);
     EXPECT_TRUE(world.timerPanel->ActiveSelf());
+    EXPECT_EQ(Timer().timeText->text, "4 : 00") << "the panel shows its time as it appears, never an old one";
     Frames(1);
     EXPECT_EQ(Timer().timeText->text, "3 : 59");
     RunSeconds(61.0f);

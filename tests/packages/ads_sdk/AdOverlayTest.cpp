@@ -32,7 +32,10 @@ protected:
         overlay = &AdOverlay::Ensure();
     }
     void TearDown() override {
+        // A test that stopped the SDK's clock leaves nothing due for the next one.
+        MobileAds::AdvanceClock(600000);
         MobileAds::WaitForPendingEvents();
+        MobileAds::SetStoppedClock(false);
         MobileAds::SetSimulation(AdNetworkSimulation{});
         RuntimeFixture::TearDown();
     }
@@ -99,6 +102,42 @@ TEST_F(AdOverlayTest, OnceTheCountdownIsOutCloseEarnsTheReward) {
     EXPECT_EQ(earned.load(), 1);
     EXPECT_EQ(closed.load(), 1);
     EXPECT_FALSE(Shown("AdScreen"));
+}
+
+// What the player sees of a video that plays to its end, on a stopped SDK clock.
+TEST_F(AdOverlayTest, AFinishingVideoCountsDownUnderTheOverlayAndThenLetsTheGameBack) {
+    MobileAds::SetStoppedClock(true);
+    MobileAds::SetSimulation(
+        AdNetworkSimulation{.loadMilliseconds = 1, .videoMilliseconds = 5000, .playback = RewardedPlayback::Finish});
+    ad = std::make_unique<RewardedAd>("unit");
+    RewardedAdEvents events;
+    events.userEarnedReward = [this](const packages::ads_sdk::Reward&) { ++earned; };
+    events.closed = [this] { ++closed; };
+    ad->SetEvents(std::move(events));
+    ad->LoadAd(AdRequest::Builder().Build());
+    MobileAds::AdvanceClock(1);
+    MobileAds::WaitForPendingEvents();
+    ad->Show();
+
+    struct Moment {
+        int advanceMs;
+        const char* countdown;  // nullptr: the overlay is gone
+        int earned;
+    };
+    for (const Moment m : {Moment{0, "Reward in 5 s", 0}, Moment{2500, "Reward in 3 s", 0},
+                           Moment{2499, "Reward in 1 s", 0}, Moment{1, nullptr, 1}}) {
+        MobileAds::AdvanceClock(m.advanceMs);
+        MobileAds::WaitForPendingEvents();
+        Frames(1);
+        SCOPED_TRACE(m.countdown ? m.countdown : "after");
+        EXPECT_EQ(earned.load(), m.earned);
+        EXPECT_EQ(closed.load(), m.earned);
+        ASSERT_EQ(Shown("AdScreen"), m.countdown != nullptr);
+        if (!m.countdown) continue;
+        EXPECT_EQ(Part("AdScreen/Countdown").GetComponent<engine::Text>()->text, m.countdown);
+        EXPECT_TRUE(Shown("AdScreen/Skip"));
+        EXPECT_FALSE(Shown("AdScreen/Close"));
+    }
 }
 
 TEST_F(AdOverlayTest, EnsureMakesOneOverlay) {

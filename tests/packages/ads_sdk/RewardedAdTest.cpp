@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -169,26 +170,108 @@ TEST_F(RewardedAdTest, ManualOverlayCloseAfterTheCountdownEarns) {
     EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "opening", "earned", "closed"}));
 }
 
-TEST_F(RewardedAdTest, SettingsFile) {
+// On a stopped clock a load and a video take exactly their simulated time, not a moment less.
+class RewardedAdTimingTest : public RewardedAdTest {
+protected:
+    void SetUp() override {
+        RewardedAdTest::SetUp();
+        MobileAds::SetStoppedClock(true);
+    }
+    void TearDown() override {
+        // Whatever is still due runs now, so nothing reaches the next test.
+        MobileAds::AdvanceClock(600000);
+        MobileAds::WaitForPendingEvents();
+        MobileAds::SetStoppedClock(false);
+        RewardedAdTest::TearDown();
+    }
+};
+
+TEST_F(RewardedAdTimingTest, ALoadAndAFinishedVideoTakeTheirSimulatedTime) {
+    MobileAds::SetSimulation(
+        AdNetworkSimulation{.loadMilliseconds = 300, .videoMilliseconds = 5000, .playback = RewardedPlayback::Finish});
+    RewardedAd ad("unit");
+    Recorder rec(ad);
+    struct Moment {
+        int advanceMs;  // the SDK's time moved on by this much first
+        bool show;      // then the video is shown
+        std::vector<std::string> events;
+        bool showing;
+        int millisecondsLeft;
+    };
+    const std::vector<Moment> timeline{
+        {0, false, {}, false, 0},
+        {299, false, {}, false, 0},
+        {1, false, {"loaded"}, false, 0},
+        {0, true, {"loaded", "opening"}, true, 5000},
+        {2000, false, {"loaded", "opening"}, true, 3000},
+        {2999, false, {"loaded", "opening"}, true, 1},
+        {1, false, {"loaded", "opening", "earned", "closed"}, false, 0},
+    };
+    ad.LoadAd(AdRequest::Builder().Build());
+    int at = 0;
+    for (const Moment& m : timeline) {
+        MobileAds::AdvanceClock(m.advanceMs);
+        at += m.advanceMs;
+        if (m.show) ad.Show();
+        MobileAds::WaitForPendingEvents();
+        SCOPED_TRACE("at " + std::to_string(at) + " ms");
+        EXPECT_EQ(rec.Events(), m.events);
+        EXPECT_EQ(ad.IsLoaded(), at >= 300);
+        EXPECT_EQ(ad.IsShowing(), m.showing);
+        EXPECT_EQ(ad.MillisecondsLeft(), m.millisecondsLeft);
+    }
+}
+
+TEST_F(RewardedAdTest, SettingsFileSetsTheSimulation) {
     const std::string path = (dataFolder / "ads_sdk.json").string();
-    EXPECT_FALSE(MobileAds::LoadSimulationFile(path)) << "no file: the current values stay";
-    std::ofstream(path) << R"({"fill": false, "failureMessage": "empty", "videoMilliseconds": 7, "playback": "skip"})";
+    std::ofstream(path) << R"({"fill": false, "failureMessage": "empty", "videoMilliseconds": 7, "playback": "skip",
+                               "deviceScale": 2.5, "interstitialMilliseconds": 9, "interstitialPlayback": "manual"})";
     ASSERT_TRUE(MobileAds::LoadSimulationFile(path));
-    AdNetworkSimulation s = MobileAds::Simulation();
+    const AdNetworkSimulation s = MobileAds::Simulation();
     EXPECT_FALSE(s.fill);
     EXPECT_EQ(s.failureMessage, "empty");
     EXPECT_EQ(s.videoMilliseconds, 7);
     EXPECT_EQ(s.playback, RewardedPlayback::Skip);
+    EXPECT_FLOAT_EQ(s.deviceScale, 2.5f);
+    EXPECT_EQ(s.interstitialMilliseconds, 9);
+    EXPECT_EQ(s.interstitialPlayback, packages::ads_sdk::InterstitialPlayback::Manual);
+}
 
-    for (const char* bad : {"{not json", R"({"playback": "rewind"})", R"({"fill": "yes"})", "[1, 2]"}) {
-        std::ofstream(path) << bad;
-        const int before = ErrorLines("ads settings");
-        EXPECT_FALSE(MobileAds::LoadSimulationFile(path)) << bad;
-        EXPECT_EQ(ErrorLines("ads settings"), before + 1) << bad;
-        s = MobileAds::Simulation();
-        EXPECT_EQ(s.playback, RewardedPlayback::Skip) << "a bad file changes nothing: " << bad;
-        EXPECT_FALSE(s.fill) << bad;
+// A bad file is outside input gone wrong: one line, and the defaults, whatever was set before.
+TEST_F(RewardedAdTest, MissingDamagedOrExtremeSettingsGiveTheDefaultsWithOneLine) {
+    const std::string path = (dataFolder / "ads_sdk.json").string();
+    const char* bad[] = {
+        "{not json",
+        "[1, 2]",
+        R"({"playback": "rewind"})",
+        R"({"fill": "yes"})",
+        R"({"loadMilliseconds": 1e300})",
+        R"({"loadMilliseconds": -1e300})",
+        R"({"videoMilliseconds": 600001})",
+        R"({"videoMilliseconds": -1})",
+        R"({"interstitialMilliseconds": 2.5})",
+        R"({"deviceScale": 0})",
+        R"({"deviceScale": 1e39})",
+        R"({"failureMessage": 404})",
+        R"({"interstitialPlayback": "loop"})",
+    };
+    for (const char* text : bad) {
+        MobileAds::SetSimulation({.loadMilliseconds = 3, .fill = false, .playback = RewardedPlayback::Manual});
+        std::ofstream(path, std::ios::trunc) << text;
+        const int before = ErrorLines("ads_sdk.json");
+        EXPECT_FALSE(MobileAds::LoadSimulationFile(path)) << text;
+        EXPECT_EQ(ErrorLines("ads_sdk.json"), before + 1) << text;
+        const AdNetworkSimulation s = MobileAds::Simulation();
+        EXPECT_EQ(s.loadMilliseconds, AdNetworkSimulation{}.loadMilliseconds) << text;
+        EXPECT_TRUE(s.fill) << text;
+        EXPECT_EQ(s.playback, RewardedPlayback::Finish) << text;
     }
+    std::filesystem::remove(path);
+    MobileAds::SetSimulation({.fill = false});
+    engine::Log::Clear();
+    EXPECT_FALSE(MobileAds::LoadSimulationFile(path));
+    EXPECT_TRUE(MobileAds::Simulation().fill);
+    EXPECT_EQ(engine::Log::Snapshot().size(), 1u);
 }
 
 }  // namespace

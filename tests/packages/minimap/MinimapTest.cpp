@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
+#include "engine/math/MathUtil.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "packages/minimap/Minimap.h"
@@ -87,6 +90,52 @@ TEST_F(MinimapTest, BlipsHideWhileTheirObjectIsInactiveOrGone) {
     minimap->Untrack(*station);
     Frames(1);
     EXPECT_FALSE(fuel.Object().ActiveSelf());
+}
+
+TEST_F(MinimapTest, ThePlayersBlipTurnsTheWayThePlayerFaces) {
+    RectTransform& me = Blip("Me");
+    RectTransform& fuel = Blip("Fuel");
+    minimap->SetPlayer(*player, &me);
+    minimap->Track(*station, fuel);
+    struct Case {
+        float yaw;    // degrees, 0 north, 90 east
+        float angle;  // the blip's, counter-clockwise
+    };
+    for (const Case c : {Case{0, 0}, Case{90, -90}, Case{180, 180}, Case{-90, 90}, Case{45, -45}}) {
+        player->transform.SetRotation(engine::EulerDegrees(0.0f, c.yaw, 0.0f));
+        Frames(1);
+        const float angle = glm::degrees(RectTransform::AngleAboutZ(me.Object().transform.LocalRotation()));
+        const float off = std::remainder(angle - c.angle, 360.0f);
+        EXPECT_NEAR(off, 0.0f, 0.01f) << "yaw " << c.yaw;
+    }
+    EXPECT_NEAR(RectTransform::AngleAboutZ(fuel.Object().transform.LocalRotation()), 0.0f, 1e-5f) << "only the player turns";
+}
+
+// The ground's picture lines up with the blips: a point painted on it sits under that point's blip.
+TEST_F(MinimapTest, TheMapPictureSlidesAndScalesUnderTheBlips) {
+    RectTransform& picture = Blip("Picture");
+    minimap->SetPlayer(*player);
+    // 400 m by 200 m of ground round (0, 0): 400 by 200 pixels at a pixel a metre.
+    minimap->SetMapPicture(picture, Vec2(-200.0f, -100.0f), Vec2(200.0f, 100.0f));
+    Frames(1);
+    EXPECT_EQ(picture.sizeDelta, Vec2(400.0f, 200.0f));
+    EXPECT_EQ(picture.anchoredPosition, Vec2(-10.0f, -20.0f)) << "the ground's middle is south-west of the player";
+    const Vec2 cornerOnPicture = picture.anchoredPosition + picture.sizeDelta * 0.5f;
+    EXPECT_EQ(cornerOnPicture, Vec2(190.0f, 80.0f)) << "190 m east and 80 m north of the player";
+    player->transform.SetPosition(Vec3(-200, 0, -100));
+    Frames(1);
+    EXPECT_EQ(picture.anchoredPosition, Vec2(200.0f, 100.0f));
+}
+
+TEST_F(MinimapTest, PinnedBlipsKeepTheirInsetFromTheEdge) {
+    SceneObject& other = SceneObject::Create("Other");
+    other.AddComponent<RectTransform>().Place(Vec2(0.5f), Vec2(200.0f));
+    auto& inset = other.AddComponent<Minimap>(MinimapDesc{.worldHalfSize = 100.0f, .followPlayer = false, .edgeInset = 12.0f});
+    EXPECT_EQ(inset.ToPanel(Vec3(500, 0, -500)), Vec2(88.0f, -88.0f));
+    EXPECT_EQ(inset.ToPanel(Vec3(30, 0, 40)), Vec2(30.0f, 40.0f)) << "near things are not moved";
+    EXPECT_FALSE(inset.Tracks(*station));
+    inset.Track(*station, Blip("Fuel"));
+    EXPECT_TRUE(inset.Tracks(*station));
 }
 
 TEST_F(MinimapTest, ABadSizeLogsOneLineAndUsesTheDefault) {

@@ -67,6 +67,7 @@ struct SignalCase {
     TrafficMode mode;
     float startZ;    // where the car starts, moving at 10 m/s toward a stop line at z = 100
     bool stops;
+    float stopDistance = -1.0f;  // metres; below 0 keeps the vehicle's own
 };
 
 class SignalTest : public TrafficVehicleTest, public ::testing::WithParamInterface<SignalCase> {};
@@ -75,6 +76,7 @@ TEST_P(SignalTest, StopsBeforeAClosedNodeAndGoesOnAtGo) {
     const SignalCase& c = GetParam();
     NodeOf(road[5]).trafficMode = c.mode;
     TrafficVehicle& car = Vehicle(Vec3(0, 0, c.startZ), road[5]);
+    if (c.stopDistance >= 0.0f) car.stopDistance = c.stopDistance;
     car.SetSpeed(10.0f);
     RunSeconds(15.0f);
     if (c.stops) {
@@ -88,11 +90,14 @@ TEST_P(SignalTest, StopsBeforeAClosedNodeAndGoesOnAtGo) {
 }
 
 // At 10 m/s a car brakes to a stop within 8.3 m, or 5.6 m at its hardest: 4 m short of the stop line it goes on.
+// A stop distance below the 2.5 m arrive distance stands the car where the node already counts as reached.
 INSTANTIATE_TEST_SUITE_P(Cases, SignalTest,
                          ::testing::Values(SignalCase{"StopFarAway", TrafficMode::Stop, 40.0f, true},
                                            SignalCase{"WaitFarAway", TrafficMode::Wait, 40.0f, true},
                                            SignalCase{"WaitTooCloseGoesOn", TrafficMode::Wait, 93.0f, false},
-                                           SignalCase{"Go", TrafficMode::Go, 40.0f, false}),
+                                           SignalCase{"Go", TrafficMode::Go, 40.0f, false},
+                                           SignalCase{"StopWithinTheArriveDistance", TrafficMode::Stop, 40.0f, true, 1.0f},
+                                           SignalCase{"WaitWithinTheArriveDistance", TrafficMode::Wait, 40.0f, true, 1.0f}),
                          [](const auto& tc) { return tc.param.name; });
 
 TEST_F(TrafficVehicleTest, ACarThatWentOnAtWaitDoesNotStopWhenItTurnsToStop) {

@@ -1,5 +1,6 @@
-#include "game/ride/CoinsText.h"
+#include "game/frontend/CoinsText.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/MenuSupport.h"
 
 namespace game {
 
@@ -27,7 +29,7 @@ const char* CoinsText::KeyOf(Currency currency) {
 void CoinsText::OnEnable() {
     temp = engine::Prefs().GetInt(KeyOf(current), 0);
     auto* text = Object().GetComponent<engine::Text>();
-    if (!text) return;
+    if (!menu::Present(text != nullptr, "CoinsText", "its Text")) return;
     text->text.clear();
     StopAllRoutines();
     StartRoutine(CountUp());
@@ -35,13 +37,16 @@ void CoinsText::OnEnable() {
 
 engine::Routine CoinsText::CountUp() {
     const engine::Ref<engine::Text> text(Object().GetComponent<engine::Text>());
-    int value = 0;
+    // Wide enough that the last step past a balance near the int limit cannot overflow.
+    std::int64_t value = 0;
     while (value < temp) {
         co_await engine::WaitSeconds(kStepSeconds);
         if (!text) co_return;
         text->text = std::to_string(value);
         value += kStep;
     }
+    // The last step shown stays up for a step of its own before the value replaces it.
+    if (temp > 0) co_await engine::WaitSeconds(kStepSeconds);
     if (text) text->text = std::to_string(temp);
 }
 

@@ -7,7 +7,8 @@
 
 namespace game {
 
-// Counts a stored balance up from 0 on its object's Text each time it is shown.
+// Counts a stored balance up from 0 on its object's Text each time it is shown: 0, 200, 400, ...
+// every 0.01 s of game time, then the balance itself.
 class CoinsText : public engine::Behaviour {
 public:
     // Coins reads "Total_Coins", XP "Total_XP"; Balance reads the spendable "Coins" the ride pays into.
