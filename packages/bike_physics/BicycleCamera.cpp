@@ -83,6 +83,9 @@ constexpr float kThinClearance = 0.2f;
 // How far behind the target's origin the pivot sits, metres, so that a camera pulled all the
 // way in looks down at the rider at a slant rather than straight down.
 constexpr float kPivotBack = 0.5f;
+// A camera pulled all the way in looks this far ahead of the target, metres, over the rider's
+// head at the road instead of down at the cab's roof; less the further out it is.
+constexpr float kPulledInLookAhead = 3.5f;
 
 }  // namespace
 
@@ -171,16 +174,23 @@ Vec3 BicycleCamera::RestPosition(const engine::SceneObject& target, float headin
     return target.transform.Position() + behind * view.distance + Vec3(0.0f, view.height, 0.0f);
 }
 
+Vec3 BicycleCamera::LookPoint(const engine::SceneObject& target) const {
+    const CameraView& view = desc_.views[static_cast<std::size_t>(view_)];
+    const float yaw = glm::radians(heading_);
+    const Vec3 ahead(std::sin(yaw), 0.0f, std::cos(yaw));
+    const float pulledIn = 1.0f - engine::Clamp01(arm_);
+    return target.transform.Position() + Vec3(0.0f, view.lookHeight, 0.0f) + ahead * (kPulledInLookAhead * pulledIn);
+}
+
 void BicycleCamera::SnapToTarget() {
     engine::SceneObject* target = target_.Get();
     if (!target) return;
-    const CameraView& view = desc_.views[static_cast<std::size_t>(view_)];
     heading_ = Yaw(target->transform.Forward());
     velocity_ = Vec3(0.0f);
-    lookPoint_ = target->transform.Position() + Vec3(0.0f, view.lookHeight, 0.0f);
     free_ = RestPosition(*target, heading_);
     engine::Transform& t = ObjectTransform();
     t.SetPosition(KeepClear(*target, free_, 0.0f));
+    lookPoint_ = LookPoint(*target);
     if (glm::length(lookPoint_ - t.Position()) > 1e-4f) t.SetRotation(engine::LookRotation(lookPoint_ - t.Position()));
     snapped_ = true;
 }
@@ -254,7 +264,6 @@ void BicycleCamera::LateUpdate() {
     }
     const float dt = engine::Time::DeltaTime();
     if (dt <= 0.0f) return;  // paused: the view holds still
-    const CameraView& view = desc_.views[static_cast<std::size_t>(view_)];
     const Vec3 forward = target->transform.Forward();
     // Seen straight from above or below the heading is undefined; keep the last one.
     if (forward.x * forward.x + forward.z * forward.z > 1e-4f)
@@ -264,8 +273,7 @@ void BicycleCamera::LateUpdate() {
     free_ = engine::SmoothDamp(free_, RestPosition(*target, heading_), velocity_, desc_.positionDamping, dt);
     const Vec3 position = KeepClear(*target, free_, dt);
     t.SetPosition(position);
-    const Vec3 look = target->transform.Position() + Vec3(0.0f, view.lookHeight, 0.0f);
-    lookPoint_ += (look - lookPoint_) * Approach(dt, desc_.lookDamping);
+    lookPoint_ += (LookPoint(*target) - lookPoint_) * Approach(dt, desc_.lookDamping);
     if (glm::length(lookPoint_ - position) > 1e-4f) t.SetRotation(engine::LookRotation(lookPoint_ - position));
 }
 

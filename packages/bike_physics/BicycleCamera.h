@@ -111,6 +111,8 @@ private:
     void ReadAxes();
     void ReleaseInputs();
     engine::Vec3 RestPosition(const engine::SceneObject& target, float heading) const;
+    // What the camera aims at: over the target, moving ahead of it the further in it is pulled.
+    engine::Vec3 LookPoint(const engine::SceneObject& target) const;
     // Where the camera may stand on the way from above `target` to `wanted`; `dt` 0 pulls in
     // and out at once.
     engine::Vec3 KeepClear(const engine::SceneObject& target, engine::Vec3 wanted, float dt);

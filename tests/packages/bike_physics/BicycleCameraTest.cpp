@@ -38,6 +38,19 @@ protected:
                engine::Vec3(0.0f, view.height, 0.0f);
     }
     engine::Vec3 CameraPosition() const { return cameraObject->transform.Position(); }
+    // Pulled in over the cab it looks ahead the way the bicycle faces, at a slant down at the
+    // road past the rider rather than at the cab's roof; from behind the cab the rider's head
+    // stays in a 62 degree tall picture (from straight above the rider it cannot).
+    void ExpectLooksAheadOverTheRider(bool riderInView) const {
+        const engine::Vec3 f = cameraObject->transform.Forward();
+        EXPECT_GT(glm::dot(glm::normalize(engine::Vec3(f.x, 0.0f, f.z)), bikeObject->transform.Forward()), 0.95f);
+        EXPECT_GT(f.y, -0.6f) << "down at the roof";
+        EXPECT_LT(f.y, 0.0f);
+        const engine::Vec3 head = bikeObject->transform.Position() + engine::Vec3(0.0f, 1.5f, 0.0f);
+        if (riderInView) {
+            EXPECT_GT(glm::dot(f, glm::normalize(head - CameraPosition())), std::cos(glm::radians(31.0f)));
+        }
+    }
 
     engine::SceneObject* cameraObject = nullptr;
     BicycleCamera* camera = nullptr;
@@ -224,8 +237,7 @@ TEST_F(BicycleCameraTest, PullsInFrontOfABusThatDrivesUpBehindAndEasesOutWhenItT
     EXPECT_LT(worstStep, 0.25f) << "it was pulled in smoothly";
     EXPECT_GT(CameraPosition().z, -2.6f - camera->ClearanceRadius() * 0.5f) << "in front of the bus";
     EXPECT_LT(CameraPosition().z, bikeObject->transform.Position().z) << "still behind the rider";
-    const engine::Vec3 toBike = glm::normalize(bikeObject->transform.Position() - CameraPosition());
-    EXPECT_GT(glm::dot(cameraObject->transform.Forward(), toBike), 0.7f) << "looking at the rider";
+    ExpectLooksAheadOverTheRider(true);
 
     // The bus turns off: the camera goes back out over a while, not in one jump.
     bus.transform.SetPosition({30.0f, 1.6f, -8.1f});
@@ -246,8 +258,7 @@ TEST_F(BicycleCameraTest, AgainstAWallItRisesOverTheRiderInsteadOfEnteringEither
     RunSeconds(1.0f);
     EXPECT_FALSE(CameraInsideSomething(*camera, *bikeObject));
     EXPECT_GT(CameraPosition().z, -1.5f) << "on the rider's side of the wall";
-    const engine::Vec3 toBike = glm::normalize(bikeObject->transform.Position() - CameraPosition());
-    EXPECT_GT(glm::dot(cameraObject->transform.Forward(), toBike), 0.7f);
+    ExpectLooksAheadOverTheRider(false);
 }
 
 TEST_F(BicycleCameraTest, KeepsItsNearPlaneClearOfWalls) {
