@@ -2,8 +2,17 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_DATA ?= $(BUILD)/demo-data
+PREFIX ?= /usr/local
+# DEBUG_INFO=0 builds the same optimised code without debug information: CI's choice, as a
+# small machine spends a third of its build time writing it.
+DEBUG_INFO ?= 1
+ifeq ($(DEBUG_INFO),0)
+CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+else
+CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
+endif
 
-.PHONY: all setup configure build play test bench sanitize release fuzz-nrbf clean
+.PHONY: all setup configure build play test bench install sanitize release fuzz-nrbf clean
 
 all: build
 
@@ -11,7 +20,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -30,6 +39,10 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/pedicab-bench
+
+# The game, its desktop entry, AppStream metainfo and icon under PREFIX (/usr/local).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Address and undefined-behaviour sanitizers, in a build folder of their own.
 sanitize: setup

@@ -238,6 +238,12 @@ int Application::RunWindowed() {
     while (!runtime.QuitRequested() && (!options_.frames || frames < *options_.frames)) {
         presentation_->Pump();
         if (runtime.QuitRequested()) break;
+        if (presentation_->Paused()) {
+            // In the background nothing runs or draws; the time away is not a frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+            continue;
+        }
         const auto now = Clock::now();
         // A long stall (a window drag, a breakpoint) counts as one slow frame, not a jump.
         const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);

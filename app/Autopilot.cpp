@@ -38,6 +38,7 @@ constexpr float kCornerSpeed = 9.0f;   // speedometer units
 constexpr float kLookAhead = 6.0f;     // metres
 constexpr float kReached = 3.0f;       // metres to a corner that counts as passed
 constexpr float kRoadSearch = 6.0f;    // metres from the taxi to the road it plans from
+constexpr float kGoalSearch = 12.0f;   // metres from a goal to the mesh point it plans to
 constexpr float kStuckAfter = 2.5f;    // seconds of game time
 constexpr float kBackOut = 0.9f;       // seconds of game time
 constexpr float kNoProgress = 30.0f;   // seconds of game time
@@ -183,7 +184,9 @@ bool Autopilot::HandleScreens() {
     if (Shown(ride->pauseScreen)) {
         HoldStill();
         if (ClickUnder(ride->pauseScreen.Get(), restart_ ? "Restart" : "Resume") && restart_) {
-            out_ << "autopilot: no progress for " << static_cast<int>(kNoProgress) << " s; restarting the ride\n";
+            const char* phases[] = {"to a customer", "to the destination", "dropping off", "on the results"};
+            out_ << "autopilot: no progress for " << static_cast<int>(kNoProgress) << " s (" << phases[static_cast<int>(phase_)]
+                 << ", at " << static_cast<int>(anchor_.x) << ", " << static_cast<int>(anchor_.z) << "); restarting the ride\n";
             restart_ = false;
             phase_ = Phase::ToCustomer;
             hasGoal_ = false;
@@ -191,6 +194,7 @@ bool Autopilot::HandleScreens() {
         }
         return true;
     }
+    if (HandleOffers()) return true;
     const Dialog dialogs[] = {{ride->objectiveScreen, "OK"},
                               {ride->rateScreen, "NotNow"},  {ride->StorePanel, "Close"},
                               {ride->FuelPanel, "Close"},    {ride->DemagePanel, "Close"},
@@ -278,9 +282,15 @@ void Autopilot::PlanTo(Vec3 goal) {
     // A taxi with a wheel on the pavement plans from the nearest road, as a rider would steer back.
     const int roadMask = engine::NavMesh::AreaMask("Road");
     const auto onRoad = mesh.SamplePosition(from, kRoadSearch, roadMask);
+    // Only a goal on the mesh is asked for: one in a building or a park (a roam point ahead,
+    // a customer's kerb) is moved to the nearest road, or the straight line is the plan.
+    std::optional<Vec3> onMesh;
+    if (auto hit = mesh.SamplePosition(goal, kGoalSearch, roadMask)) onMesh = hit->position;
+    else if (auto any = mesh.SamplePosition(goal, kGoalSearch, engine::NavMesh::kAllAreas)) onMesh = any->position;
     engine::NavPath road;
-    if (onRoad) road = mesh.CalculatePath(onRoad->position, goal, roadMask);
-    if (road.CornerCount() < 2) road = mesh.CalculatePath(from, goal, engine::NavMesh::kAllAreas);
+    if (onRoad && onMesh) road = mesh.CalculatePath(onRoad->position, *onMesh, roadMask);
+    if (road.CornerCount() < 2 && onMesh && mesh.SamplePosition(from, kRoadSearch, engine::NavMesh::kAllAreas))
+        road = mesh.CalculatePath(from, *onMesh, engine::NavMesh::kAllAreas);
     path_ = road.corners;
     // Off the mesh the straight line is the plan.
     if (path_.empty() || Flat(path_.back(), goal) > 2.0f) path_.push_back(goal);
@@ -528,6 +538,7 @@ void Autopilot::Step(float dt) {
             HoldStill();
             return;
         }
+        if (RideErrand(dt)) return;
         engine::SceneObject* zone = NearestCustomerZone();
         if (!zone) {
             // Nobody waiting in sight: roam along the road ahead, which brings customers out.

@@ -53,6 +53,16 @@ private:
     bool PersonNear(const engine::SceneObject& taxi) const;
     engine::SceneObject* NearestCustomerZone();
     bool ClickUnder(const engine::SceneObject* root, const char* name);
+    // Errands between fares (AutopilotErrands.cpp).
+    enum class Errand { None, Repair, Refuel };
+    enum class Payment { None, Coins, Video };
+    static float Damage();
+    static float Fuel();
+    Errand NeededErrand() const;
+    // Rides to the station the taxi needs; false when it needs none.
+    bool RideErrand(float dt);
+    // Pays at a refuel or repair offer the taxi needs: coins, else a video, else rides on.
+    bool HandleOffers();
     void Drive(float vertical, float horizontal);
 
     engine::Runtime& runtime_;
@@ -69,6 +79,9 @@ private:
     engine::Vec3 anchor_{0.0f};  // where the taxi last moved from
     float stillFor_ = 0.0f;      // seconds of game time within a few metres of the anchor
     bool restart_ = false;
+    Errand errand_ = Errand::None;
+    int servedTries_ = 0;
+    Payment paidWith_ = Payment::None;
     double deliveryStart_ = 0.0;
     int deliveries_ = 0;
     int levelsPassed_ = 0;

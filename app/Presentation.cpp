@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
@@ -21,7 +22,13 @@ std::unique_ptr<Presentation> Presentation::Open(engine::Runtime& runtime, bool 
 
 Presentation::Presentation(engine::Runtime& runtime, std::unique_ptr<engine::Window> window,
                            std::unique_ptr<engine::GlRenderer> renderer)
-    : runtime_(runtime), window_(std::move(window)), renderer_(std::move(renderer)) {}
+    : runtime_(runtime), window_(std::move(window)), renderer_(std::move(renderer)) {
+    // A phone can end a backgrounded app without a word: what is stored goes to disk first.
+    window_->SetLifecycleListener([this](bool inBackground) {
+        if (!inBackground) return;
+        if (runtime_.HasPrefs()) runtime_.Prefs().Save();
+    });
+}
 
 Presentation::~Presentation() {
     // The renderer's GL objects go while their context still exists.
@@ -46,6 +53,8 @@ void Presentation::Present() {
     }
     window_->SwapBuffers();
 }
+
+bool Presentation::Paused() const { return window_->InBackground(); }
 
 bool Presentation::OnDisplay() const { return !window_->IsOffscreen(); }
 

@@ -29,6 +29,8 @@ public:
     void Pump();
     // After the frame was drawn: writes the screenshot F12 asked for, then shows the frame.
     void Present();
+    // True while the application is in the background: the game does not run then.
+    bool Paused() const;
     // True when the window is on a display, not SDL's offscreen stand-in.
     bool OnDisplay() const;
     // Draws the current state now and writes it to `file` as a PNG.

@@ -11,6 +11,7 @@ packages=(
   libbullet-dev librecast-dev
   libcurl4-openssl-dev libstb-dev fonts-dejavu-core
   clang libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -187,6 +187,16 @@ bool Window::HandleWindowEvent(const SDL_Event& event) {
                 default: break;
             }
             return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: SetBackground(true); return true;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); return true;
+        case SDL_APP_LOWMEMORY:
+            Log::Error(kCategory, "the system is low on memory");
+            return true;
+        case SDL_APP_TERMINATING:
+            quitRequested_ = true;
+            return true;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = event.key.keysym.sym;
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
@@ -209,12 +219,21 @@ void Window::SetFocus(bool focused) {
     if (focusListener_) focusListener_(focused);
 }
 
+void Window::SetBackground(bool inBackground) {
+    // The "will" and "did" events come in pairs: the first of each pair acts.
+    if (inBackground == inBackground_) return;
+    inBackground_ = inBackground;
+    Log::Info(kCategory, inBackground ? "the application went to the background" : "the application is back");
+    ApplyFocusMute();
+    if (lifecycleListener_) lifecycleListener_(inBackground);
+}
+
 void Window::ApplyFocusMute() const {
     // Checked every pump, so an output set after the focus changed follows it too.
     Runtime* runtime = Runtime::CurrentOrNull();
     AudioSystem* audio = runtime ? runtime->FindSystem<AudioSystem>() : nullptr;
     if (!audio) return;
-    if (auto* output = dynamic_cast<SdlAudioOutput*>(&audio->Output())) output->SetDeviceMuted(!hasFocus_);
+    if (auto* output = dynamic_cast<SdlAudioOutput*>(&audio->Output())) output->SetDeviceMuted(!hasFocus_ || inBackground_);
 }
 
 bool Window::SetFullscreen(bool on) {

@@ -31,7 +31,10 @@ struct WindowDesc {
 // (size, close, focus, F11 and Alt+Enter for fullscreen), the rest go to its
 // input device. Losing focus mutes the SDL sound output at the device, leaving the
 // master volume to the game; gaining it back unmutes. Pausing is the game's call:
-// it reads FocusLost()/FocusGained() or sets a focus listener.
+// it reads FocusLost()/FocusGained() or sets a focus listener. A phone's lifecycle comes the
+// same way: the app going to the background mutes the device too and tells the lifecycle
+// listener, which pauses the game and saves; coming back unmutes and resumes. Low memory is
+// logged.
 //
 // The frame with a window: window.PumpEvents(runtime.input); runtime.Frame(dt);
 // the renderer draws; window.SwapBuffers().
@@ -81,6 +84,15 @@ public:
     // Called with the new state whenever focus changes; an empty function removes it.
     void SetFocusListener(std::function<void(bool hasFocus)> listener) { focusListener_ = std::move(listener); }
 
+    // The application is in the background (a phone's home screen): nothing is shown, the
+    // game should not run. False until SDL says otherwise.
+    bool InBackground() const { return inBackground_; }
+    // Called with true when the application goes to the background and with false when it
+    // comes back; an empty function removes it.
+    void SetLifecycleListener(std::function<void(bool inBackground)> listener) {
+        lifecycleListener_ = std::move(listener);
+    }
+
     // The window was closed or the process was asked to end (SIGINT, SIGTERM).
     bool QuitRequested() const { return quitRequested_; }
     void SetTitle(std::string_view title);
@@ -94,6 +106,7 @@ private:
     Window() = default;
     bool HandleWindowEvent(const SDL_Event& event);
     void SetFocus(bool focused);
+    void SetBackground(bool inBackground);
     void ApplyFocusMute() const;
     void RefreshSizes();
 
@@ -111,7 +124,9 @@ private:
     bool focusLost_ = false;
     bool focusGained_ = false;
     bool quitRequested_ = false;
+    bool inBackground_ = false;
     std::function<void(bool)> focusListener_;
+    std::function<void(bool)> lifecycleListener_;
 };
 
 }  // namespace engine

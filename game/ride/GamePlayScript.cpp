@@ -81,8 +81,9 @@ void MakePedestrian(engine::SceneObject& customer) {
     if (auto* agent = customer.GetComponent<engine::NavMeshAgent>()) {
         agent->SetAreaMask(1);
         agent->SetEnabled(true);
-        // One who stepped off onto the road starts from the nearest pavement, where pedestrians walk.
-        constexpr float kPavementSearch = 5.0f;  // metres
+        // One who stepped off onto the road starts from the nearest pavement, where pedestrians
+        // walk: across the whole road when the taxi stopped facing against its lane.
+        constexpr float kPavementSearch = 10.0f;  // metres
         if (auto hit = engine::NavMesh::Current().SamplePosition(customer.transform.Position(), kPavementSearch, 1))
             agent->Warp(hit->position);
     }

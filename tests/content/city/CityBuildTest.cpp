@@ -190,3 +190,30 @@ INSTANTIATE_TEST_SUITE_P(Looks, CityLamps, ::testing::Values(CityLook::Day, City
                          });
 
 }  // namespace
+
+namespace {
+
+// Every customer in the career must be able to walk to the taxi and be ridden to its drop
+// point, and every station must be reachable: a stand off the mesh leaves the customer rooted
+// and the ride stuck, for the autopilot and a player alike.
+TEST_F(CityBuild, EveryCustomerStandIsWalkableAndEveryDropPointAndStationIsReachableByRoad) {
+    Build(CityLook::Day);
+    engine::NavMesh& nav = engine::NavMesh::Current();
+    const int road = engine::NavMesh::AreaMask("Road");
+    const int walk = engine::NavMesh::AreaMask("Walkable");
+    const content::CityLayout& layout = content::SharedCityLayout();
+    const Vec3 start = layout.zones[0].dropPoint.position;
+    for (std::size_t i = 0; i < layout.zones.size(); ++i) {
+        SCOPED_TRACE("zone " + std::to_string(i));
+        const content::Zone& z = layout.zones[i];
+        EXPECT_TRUE(nav.SamplePosition(z.pose.position, 0.6f, walk).has_value()) << "stand at " << z.pose.position.x << ", " << z.pose.position.z;
+        EXPECT_TRUE(nav.CalculatePath(start, z.dropPoint.position, road).IsComplete())
+            << "drop point at " << z.dropPoint.position.x << ", " << z.dropPoint.position.z;
+    }
+    for (std::size_t i = 0; i < layout.stations.size(); ++i) {
+        SCOPED_TRACE("station " + std::to_string(i));
+        EXPECT_TRUE(nav.CalculatePath(start, layout.stations[i].roadPoint.position, road).IsComplete());
+    }
+}
+
+}  // namespace

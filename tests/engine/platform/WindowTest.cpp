@@ -183,5 +183,51 @@ TEST_F(WindowTest, LosingFocusMutesTheSoundDeviceAndRegainingItUnmutes) {
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
+// A phone's lifecycle through SDL's queue: the first of each will/did pair acts, the device is
+// muted while away, the listener hears each change once, low memory is logged and the
+// system ending the app asks it to quit.
+TEST_F(WindowTest, GoingToTheBackgroundMutesAndTellsTheListenerAndComingBackUndoesIt) {
+    std::unique_ptr<SdlAudioOutput> opened = SdlAudioOutput::Open();
+    ASSERT_NE(opened, nullptr);
+    SdlAudioOutput& output = *opened;
+    output.SetDevicePaused(true);
+    AudioSystem::Current().SetOutput(std::move(opened));
+    std::vector<bool> heard;
+    window->SetLifecycleListener([&](bool away) { heard.push_back(away); });
+    auto push = [&](SDL_EventType type) {
+        SDL_Event e{};
+        e.type = type;
+        Push(e);
+    };
+    struct Step {
+        std::vector<SDL_EventType> events;
+        bool away;
+        std::vector<bool> heard;
+    };
+    const std::vector<Step> steps = {
+        {{SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}, true, {true}},
+        {{}, true, {true}},
+        {{SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND}, false, {true, false}},
+        {{SDL_APP_DIDENTERBACKGROUND}, true, {true, false, true}},
+        {{SDL_APP_DIDENTERFOREGROUND}, false, {true, false, true, false}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        for (SDL_EventType type : steps[i].events) push(type);
+        Pump();
+        EXPECT_EQ(window->InBackground(), steps[i].away);
+        EXPECT_EQ(output.DeviceMuted(), steps[i].away);
+        EXPECT_EQ(heard, steps[i].heard);
+    }
+    Log::Clear();
+    push(SDL_APP_LOWMEMORY);
+    Pump();
+    EXPECT_TRUE(Log::Contains("low on memory"));
+    EXPECT_FALSE(window->QuitRequested());
+    push(SDL_APP_TERMINATING);
+    Pump();
+    EXPECT_TRUE(window->QuitRequested());
+}
+
 }  // namespace
 }  // namespace engine

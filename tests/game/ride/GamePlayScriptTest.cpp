@@ -476,16 +476,21 @@ TEST_F(RideFixture, ACustomerLeftOnTheRoadWalksOffFromTheNearestPavement) {
     pavement.AddComponent<engine::MeshFilter>(engine::Mesh::Plane(4.0f, 4.0f));
     pavement.AddComponent<engine::NavMeshSource>(engine::NavSourceDesc{.area = engine::NavArea::Walkable});
     Frames(1);
-    SceneObject& customer = Spawner().characters[0].Instantiate(engine::Vec3(3, 0, 3));
-    GamePlayScript::_currentCustomer = customer;
-    Frames(1);
-    customer.GetComponent<game::CustomerData>()->StartRoutine(Ride().CustomerReachedRoutine());
-    Frames(2);
-    auto* agent = customer.GetComponent<engine::NavMeshAgent>();
-    EXPECT_TRUE(agent->IsOnNavMesh());
-    const float x = customer.transform.Position().x;
-    EXPECT_GE(x, 6.0f) << "on the pavement, 3 m from where it stepped off";
-    EXPECT_LE(x, 10.0f);
+    // From the kerb lane, and from the far side of a nine-metre road (a taxi stopped facing
+    // against its lane lets the customer out on the road side).
+    for (const float metresOut : {3.0f, 8.5f}) {
+        SCOPED_TRACE(metresOut);
+        SceneObject& customer = Spawner().characters[0].Instantiate(engine::Vec3(6.0f - metresOut, 0, 3));
+        GamePlayScript::_currentCustomer = customer;
+        Frames(1);
+        customer.GetComponent<game::CustomerData>()->StartRoutine(Ride().CustomerReachedRoutine());
+        Frames(2);
+        auto* agent = customer.GetComponent<engine::NavMeshAgent>();
+        EXPECT_TRUE(agent->IsOnNavMesh());
+        const float x = customer.transform.Position().x;
+        EXPECT_GE(x, 6.0f) << "on the pavement";
+        EXPECT_LE(x, 10.0f);
+    }
 }
 
 TEST_F(RideFixture, ResettingTheVehicleAbandonsThePickUp) {
