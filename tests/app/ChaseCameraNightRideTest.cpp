@@ -132,13 +132,14 @@ TEST_F(ChaseCameraNightRideTest, NeverEntersAnythingOverARideThroughTheTraffic) 
     const SceneObject& taxi = *game::SpawnHandler::Selected_Taxi;
     Vec3 last = taxi.transform.Position();
     float ridden = 0.0f;
-    Run(120.0f, [&] {
+    // A minute: the camera once went into the bus behind some 25 s into a night ride.
+    Run(60.0f, [&] {
         pilot.Step(kFrame);
         ridden += glm::length(taxi.transform.Position() - last);
         last = taxi.transform.Position();
     });
     EXPECT_GT(ridden, 100.0f) << "it rode through the streets";
-    EXPECT_GT(checked_, 7000);
+    EXPECT_GT(checked_, 3500);
     EXPECT_EQ(insideFrames_, 0) << firstInside_;
 }
 
