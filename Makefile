@@ -12,7 +12,7 @@ else
 CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
 endif
 
-.PHONY: all setup configure build play test bench install sanitize release fuzz-nrbf clean
+.PHONY: all setup configure build play test bench install sanitize release fuzz fuzz-nrbf fuzz-descriptor fuzz-png clean
 
 all: build
 
@@ -55,14 +55,20 @@ release: setup
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS)
 
-# The record reader's libFuzzer target, built with clang in build-fuzz, run for FUZZ_SECONDS.
+# Every libFuzzer target (see fuzz/README.md), built with clang in build-fuzz, each run for
+# FUZZ_SECONDS; FUZZ_TARGETS="prefs script" runs only those.
 FUZZ_SECONDS ?= 600
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
+
 fuzz-nrbf: setup
-	@CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/corpus-nrbf
-	@build-fuzz/fuzz-nrbf -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/nrbf/nrbf.dict \
-		-artifact_prefix=build-fuzz/ build-fuzz/corpus-nrbf tests/packages/nrbf/records fuzz/nrbf/corpus
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=nrbf JOBS=$(JOBS) bash scripts/fuzz.sh
+
+fuzz-descriptor: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=descriptor JOBS=$(JOBS) bash scripts/fuzz.sh
+
+fuzz-png: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS=png JOBS=$(JOBS) bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-release build-fuzz

@@ -11,15 +11,19 @@
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/TreeDump.h"
+#include "app/WorldHash.h"
 #include "app/VehicleInfoCommand.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputRecording.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/frontend/QualitySteps.h"
 #include "game/ride/GamePlayScript.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -56,11 +60,25 @@ int Application::Run() {
     engine::Log::Info("app", std::string("pedicab ") + PEDICAB_VERSION);
     // The autopilot's and the demo's reports are the run's output; their log stays in the file.
     if (options_.autopilot || options_.demo) engine::Log::SetEcho(false);
+    // Every scene of the run starts at the quality the player chose last time.
+    game::ApplyStoredQuality();
     // Pointer and keys reach the interface in every run, not only once something is drawn.
     runtime.System<engine::UiSystem>();
     // A headless run draws at the window size it was given; an open window reports its own.
     engine::Screen::SetSize({options_.windowWidth, options_.windowHeight});
     engine::Screen::SetSimulatedInsets(options_.safeArea.value_or(engine::ScreenInsets{}));
+
+    std::optional<engine::InputRecording> replay;
+    if (options_.replay) {
+        // A recording that cannot be played has said why in the log.
+        replay = engine::InputRecording::Load(*options_.replay);
+        if (!replay) return 2;
+        if (!runtime.scenes.FindDesc(replay->scene)) {
+            err_ << "pedicab: the recording " << *options_.replay << " starts in the scene \"" << replay->scene
+                 << "\", which this build does not have\n";
+            return 2;
+        }
+    }
 
     std::string startScene;
     if (options_.autopilot && options_.scene) {
@@ -77,6 +95,7 @@ int Application::Run() {
     } else if (const engine::SceneDesc* first = runtime.scenes.FindDesc(0)) {
         startScene = first->name;
     }
+    if (replay) startScene = replay->scene;
     if (startScene.empty()) {
         err_ << "pedicab: no start scene is registered\n";
         return 2;
@@ -93,15 +112,35 @@ int Application::Run() {
             options_.headless = true;
         }
     }
+    // A recorded run and its replay start their random sequence at the same point.
+    if (replay || options_.record) runtime.random.Seed(replay ? replay->seed : options_.seed);
     runtime.scenes.LoadNow(startScene);
+    std::unique_ptr<engine::InputRecorder> recorder;
+    if (options_.record) recorder = std::make_unique<engine::InputRecorder>(runtime.input, options_.seed, startScene);
 
     int status = 0;
-    if (options_.script) {
+    if (replay) {
+        engine::InputPlayer player(runtime.input, std::move(*replay));
+        status = RunReplay(player);
+    }
+    if (status == 0 && options_.script) {
         ScriptRunner runner(runtime, options_.frameLength, out_, err_);
         runner.screenshot = [this](const std::filesystem::path& file) { return TakeScreenshot(file); };
         status = runner.RunFile(*options_.script);
     }
-    if (status == 0 && !runtime.QuitRequested()) status = options_.headless ? RunFrames() : RunWindowed();
+    // A headless replay ends with the recording, unless it was asked for more frames.
+    const bool replayDone = options_.replay && options_.headless && !options_.frames;
+    if (status == 0 && !runtime.QuitRequested() && !replayDone) status = options_.headless ? RunFrames() : RunWindowed();
+    if (recorder) {
+        recorder->Stop();
+        if (recorder->Run().Save(*options_.record)) {
+            out_ << "record: " << recorder->FrameCount() << " frames into " << options_.record->string() << ", world "
+                 << WorldHashText(runtime) << "\n";
+        } else {
+            err_ << "pedicab: could not write the recording " << *options_.record << "\n";
+            if (status == 0) status = 1;
+        }
+    }
     if (status == 0 && options_.screenshot && !TakeScreenshot(*options_.screenshot)) {
         err_ << "pedicab: could not write the screenshot " << *options_.screenshot << "\n";
         status = 1;
@@ -117,6 +156,29 @@ int Application::Run() {
 bool Application::TakeScreenshot(const std::filesystem::path& file) {
     if (!presentation_) presentation_ = Presentation::Open(engine::Runtime::Current(), true, options_.windowWidth, options_.windowHeight);
     return presentation_ && presentation_->Screenshot(file);
+}
+
+int Application::RunReplay(engine::InputPlayer& player) {
+    engine::Runtime& runtime = engine::Runtime::Current();
+    const bool windowed = presentation_ && !options_.headless;
+    const double startTime = runtime.clock.time;
+    auto next = std::chrono::steady_clock::now();
+    while (!player.Finished() && !runtime.QuitRequested()) {
+        // Each frame as long as it was when recorded, so the run repeats step for step.
+        const float dt = player.NextFrameSeconds();
+        if (windowed) presentation_->Pump();
+        runtime.Frame(dt);
+        if (windowed) {
+            presentation_->Present();
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    // What the run still held at its end is let go of before anything else drives.
+    player.Release();
+    out_ << "replay: " << player.FramesPlayed() << " of " << player.Run().frames.size() << " frames, "
+         << runtime.clock.time - startTime << " s of game time, world " << WorldHashText(runtime) << "\n";
+    return 0;
 }
 
 int Application::RunFrames() {

@@ -6,8 +6,9 @@
 #include "app/CommandLine.h"
 
 namespace engine {
+class InputPlayer;
 class Runtime;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -23,6 +24,7 @@ public:
 
 private:
     int RunFrames();
+    int RunReplay(engine::InputPlayer& player);
     int RunWindowed();
     void RideDemo(engine::Runtime& runtime, float dt);
     int RunAutopilot(engine::Runtime& runtime, float dt);

@@ -120,6 +120,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--vehicle-info") {
             if (!value(v) || v.empty()) return fail("--vehicle-info needs a file");
             o.vehicleInfo = v;
+        } else if (flag == "--replay") {
+            if (!value(v) || v.empty()) return fail("--replay needs a recording file");
+            o.replay = v;
+        } else if (flag == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file to record into");
+            o.record = v;
         } else if (flag == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
@@ -128,6 +134,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.mode && !o.autopilot) return fail("--mode goes with --autopilot");
+    if (o.replay && o.record) return fail("--replay and --record do not go together");
+    if (o.replay && (o.autopilot || o.demo)) return fail("--replay plays its own input, without --autopilot or --demo");
     // Checked once every flag is read, since --window-size may come after it.
     if (const auto& in = o.safeArea; in && (in->left + in->right >= o.windowWidth || in->top + in->bottom >= o.windowHeight))
         return fail("--safe-area " + std::to_string(in->left) + "," + std::to_string(in->top) + "," +
@@ -153,6 +161,9 @@ std::string HelpText() {
            "                      edges, as a phone's notch and rounded corners would (0,0,0,0)\n"
            "  --dump-tree         print the scene tree at the end\n"
            "  --vehicle-info FILE print the vehicle record in FILE as one JSON line, then end\n"
+           "  --record FILE       record every frame's input, with the seed and the start scene, into FILE at the end\n"
+           "  --replay FILE       play a recorded run (its start scene, seed, frame lengths and input) first,\n"
+           "                      then go on as usual; headless without --frames it ends with the recording\n"
            "  --demo              play the headless demo\n"
            "  --autopilot         play as a player would, from the start scene through the menus into a ride\n"
            "  --mode M            with --autopilot: free, career (the default), mission N (1-5) or test N (1-3)\n"

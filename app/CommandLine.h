@@ -31,6 +31,8 @@ struct CommandLineOptions {
     int windowHeight = 720;
     std::optional<engine::ScreenInsets> safeArea;  // window pixels a simulated notch takes from each edge
     std::optional<std::filesystem::path> vehicleInfo;  // print this vehicle record and end
+    std::optional<std::filesystem::path> replay;  // play this input recording first
+    std::optional<std::filesystem::path> record;  // record the run's input into this file
 };
 
 struct ParsedCommandLine {

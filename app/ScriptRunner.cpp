@@ -2,19 +2,20 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "app/Autopilot.h"
 #include "app/MenuPilot.h"
 #include "app/ScriptParsing.h"
+#include "app/ScriptText.h"
 #include "app/TreeDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/ride/GamePlayScript.h"
 #include "engine/ui/Button.h"
@@ -26,36 +27,6 @@ namespace app {
 
 using namespace script;
 
-std::optional<std::vector<std::string>> SplitScriptLine(std::string_view line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        if (i >= line.size() || line[i] == '#') break;
-        std::string word;
-        if (line[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '\\' && i < line.size()) {
-                    word += line[i++];
-                } else if (c == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    word += c;
-                }
-            }
-            if (!closed) return std::nullopt;
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
 ScriptRunner::ScriptRunner(engine::Runtime& runtime, float frameLength, std::ostream& out, std::ostream& err)
     : runtime_(runtime), frameLength_(frameLength), out_(out), err_(err) {}
 
@@ -64,14 +35,14 @@ ScriptRunner::~ScriptRunner() {
 }
 
 int ScriptRunner::RunFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        err_ << "pedicab: cannot read the script " << file << "\n";
+    // A folder, a FIFO or a device is refused at once: none is a script, and a FIFO or
+    // /dev/zero would otherwise hold the run or fill the memory.
+    const engine::FileRead read = engine::ReadBoundedFile(file, kMaxScriptBytes, engine::FileLinks::Follow);
+    if (!read.Good()) {
+        err_ << "pedicab: cannot read the script " << file << ": " << read.reason << "\n";
         return 2;
     }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return Run(lines, file.string());
+    return Run(SplitScriptText(read.bytes), file.string());
 }
 
 int ScriptRunner::Run(const std::vector<std::string>& lines, std::string_view scriptName) {
@@ -222,7 +193,10 @@ ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w, s
     }
     if (command == "frames") {
         int n = 0;
-        if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return malformed("frames N");
+        // Bounded like a wait: a day of game time.
+        const int most = static_cast<int>(kLongestWait / frameLength_);
+        if (w.size() != 2 || !ParseInt(w[1], n) || n < 0 || n > most)
+            return malformed("frames N, from 0 to " + std::to_string(most));
         Frames(n);
         return runtime_.QuitRequested() ? Outcome::Quit : Outcome::Next;
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ScriptText.h"
+
 namespace engine {
 class Runtime;
 class SceneObject;
@@ -18,10 +20,6 @@ namespace app {
 
 class Autopilot;
 class MenuPilot;
-
-// Splits a script line into words; double quotes keep spaces, with \" and \\ inside.
-// Empty when the quotes do not close.
-std::optional<std::vector<std::string>> SplitScriptLine(std::string_view line);
 
 // Plays a script of commands against a running runtime, one command a line.
 class ScriptRunner {

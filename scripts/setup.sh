@@ -9,7 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev
   libsdl2-dev libgles-dev libegl-dev
   libbullet-dev librecast-dev
-  libcurl4-openssl-dev libstb-dev fonts-dejavu-core
+  libcurl4-openssl-dev libssl-dev libstb-dev fonts-dejavu-core
   clang libclang-rt-14-dev
   desktop-file-utils appstream
 )

@@ -6,6 +6,7 @@
 #include "content/gameplay/RideArt.h"
 #include "content/gameplay/RideUiParts.h"
 #include "content/menu/MenuArt.h"
+#include "content/menu/PromoPanelView.h"
 #include "content/scenes/LoadingCard.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -114,6 +115,9 @@ void CompleteScreen(Build& b, const RideRef& ride) {
               },
               kGo),
        611.0f, 60.0f);
+    // Beside the card, on the screen's right.
+    BuildPromoPanel(screen, "GameLink2Promo",
+                    {.panelClass = content::PromoPanelClass::GameLink2, .anchor = {0.5f, 0.5f}, .offset = {w * 0.5f + 125.0f, 0.0f}});
     b.ride.levelcompleteScreen = screen;
 }
 

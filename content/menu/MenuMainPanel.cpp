@@ -1,6 +1,7 @@
 #include "content/menu/MainMenuLayout.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuWidgets.h"
+#include "content/menu/PromoPanelView.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -124,6 +125,9 @@ void BuildMainPanel(MenuBuild& b) {
            {.colour = colours::kQuiet, .fontSize = type::kBody}, {kMargin + 75.0f, kMargin + 32.0f});
     Label(panel, "Hint", "Drag to look around your taxi", type::kSmall, {0.38f, 0.0f}, {520.0f, 30.0f},
           {0.0f, kMargin + 20.0f}, colours::kDim);
+    // Another game of the maker's, above Quit, clear of the taxi.
+    BuildPromoPanel(panel, "SelfCrossPromo", {.anchor = {0.0f, 0.0f}, .offset = {kMargin + 75.0f, kMargin + 64.0f + 110.0f},
+                                              .size = 150.0f});
     b.script._MMobject = panel;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,12 +72,22 @@ void Log::SetFile(const std::filesystem::path& file) {
     if (s.file >= 0) ::close(s.file);
     s.file = -1;
     if (file.empty()) return;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // No link followed, and a FIFO never blocks the start: only a regular file is appended to.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int openError = errno;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        // Said on the console only: there is no file to say it in.
-        if (s.echo) std::cerr << "[error] log: cannot append to " << file << " (not a regular file we may write)\n";
+        const std::string why = fd < 0 && openError == ELOOP ? "it is a symbolic link"
+                                : fd < 0 && openError != ENXIO && openError != EISDIR
+                                    ? "it cannot be opened (" + std::string(std::strerror(openError)) + ")"
+                                    : "it is not a regular file";
+        LogLine line{LogLevel::Error, "log",
+                     "cannot append to " + file.string() + " (" + why + "); logging to the console only"};
+        // Said on the console and kept in memory: there is no file to say it in.
+        if (s.echo) std::cerr << Log::Format(line) << '\n';
+        s.lines.push_back(std::move(line));
         return;
     }
     s.file = fd;

@@ -13,8 +13,8 @@ class SceneObject;
 // A loaded scene: it owns its objects, kept in creation order.
 class Scene : public Trackable {
 public:
-    Scene(std::string name, int buildIndex, bool persistent = false)
-        : name_(std::move(name)), buildIndex_(buildIndex), persistent_(persistent) {}
+    // Out of line: the objects it owns are only declared here.
+    Scene(std::string name, int buildIndex, bool persistent = false);
     ~Scene() override;
 
     const std::string& Name() const { return name_; }

@@ -103,6 +103,9 @@ void SceneObject::DontDestroyOnLoad() {
 
 // ---- Scene ----
 
+Scene::Scene(std::string name, int buildIndex, bool persistent)
+    : name_(std::move(name)), buildIndex_(buildIndex), persistent_(persistent) {}
+
 Scene::~Scene() = default;
 
 void Scene::Add(std::unique_ptr<SceneObject> object) {

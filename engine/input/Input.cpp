@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Assert.h"
+#include "engine/input/InputState.h"
 #include "engine/math/MathUtil.h"
 
 namespace engine {
@@ -320,9 +321,61 @@ void Input::SetAcceleration(Vec3 g) { acceleration_ = g; }
 Vec3 Input::Acceleration() const { return acceleration_; }
 
 void Input::Update(float deltaSeconds) {
-    if (!(deltaSeconds > 0.0f)) return;
-    horizontal_ = SmoothAxis(horizontal_, RawKeyAxis("Horizontal"), deltaSeconds);
-    vertical_ = SmoothAxis(vertical_, RawKeyAxis("Vertical"), deltaSeconds);
+    if (deltaSeconds > 0.0f) {
+        horizontal_ = SmoothAxis(horizontal_, RawKeyAxis("Horizontal"), deltaSeconds);
+        vertical_ = SmoothAxis(vertical_, RawKeyAxis("Vertical"), deltaSeconds);
+    }
+    if (updateHook_) {
+        // The hook may replace itself; the one running stays alive until it returns.
+        const auto hook = updateHook_;
+        hook(*this, deltaSeconds);
+    }
+}
+
+void Input::SetUpdateHook(std::function<void(Input&, float)> hook) { updateHook_ = std::move(hook); }
+
+InputState Input::Capture() const {
+    const auto pressed = [](const PressState& s) { return PressedState{s.held, s.down, s.up}; };
+    InputState state;
+    for (const auto& [name, s] : keys_) state.keys.emplace_back(name, pressed(s));
+    for (const auto& [name, s] : virtualButtons_) state.buttons.emplace_back(name, pressed(s));
+    for (const auto& [button, s] : mouseButtons_) state.mouseButtons.emplace_back(button, pressed(s));
+    for (const auto& [name, value] : virtualAxes_) state.virtualAxes.emplace_back(name, value);
+    state.touches = touches_;
+    state.pendingUps = pendingUps_;
+    state.touchBegan = touchBegan_;
+    state.horizontal = horizontal_;
+    state.vertical = vertical_;
+    state.pointerPosition = pointerPosition_;
+    state.mousePosition = mousePosition_;
+    state.mouseSeen = mouseSeen_;
+    state.pointerDelta = pointerDelta_;
+    state.scroll = scroll_;
+    state.acceleration = acceleration_;
+    return state;
+}
+
+void Input::Restore(const InputState& state) {
+    const auto press = [](const PressedState& s) { return PressState{s.held, s.down, s.up}; };
+    keys_.clear();
+    for (const auto& [name, s] : state.keys) keys_[KeyName(name)] = press(s);
+    virtualButtons_.clear();
+    for (const auto& [name, s] : state.buttons) virtualButtons_[name] = press(s);
+    mouseButtons_.clear();
+    for (const auto& [button, s] : state.mouseButtons) mouseButtons_[button] = press(s);
+    virtualAxes_.clear();
+    for (const auto& [name, value] : state.virtualAxes) virtualAxes_[name] = std::clamp(value, -1.0f, 1.0f);
+    touches_ = state.touches;
+    pendingUps_ = state.pendingUps;
+    touchBegan_ = state.touchBegan;
+    horizontal_ = std::clamp(state.horizontal, -1.0f, 1.0f);
+    vertical_ = std::clamp(state.vertical, -1.0f, 1.0f);
+    pointerPosition_ = state.pointerPosition;
+    mousePosition_ = state.mousePosition;
+    mouseSeen_ = state.mouseSeen;
+    pointerDelta_ = state.pointerDelta;
+    scroll_ = state.scroll;
+    acceleration_ = state.acceleration;
 }
 
 void Input::Reset() {

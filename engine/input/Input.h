@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct InputState;
+
 // The input model the game reads. Devices feed it events between BeginFrame and Update;
 // the game reads it after Update. It never talks to a device itself.
 //
@@ -105,7 +107,18 @@ public:
     Vec3 Acceleration() const;
 
     // Advances axis smoothing; called once a frame with the frame's real duration in seconds.
+    // Then runs the update hook, if any.
     void Update(float deltaSeconds);
+    // Called at the end of every Update with the frame's seconds, after the smoothing and before
+    // anything reads the frame: a recorder takes the state there, a player replaces it. One hook
+    // at a time; an empty one removes it.
+    void SetUpdateHook(std::function<void(Input&, float)> hook);
+    bool HasUpdateHook() const { return static_cast<bool>(updateHook_); }
+
+    // Everything the game can read this frame, and the little kept between frames.
+    InputState Capture() const;
+    // Puts back a captured state exactly, replacing everything the devices reported.
+    void Restore(const InputState& state);
     // Everything released with no up reported, touches dropped, axes and virtual axes cleared.
     // Pointer position and tilt are kept: they are readings, not something held.
     void Reset();
@@ -144,6 +157,7 @@ private:
     Vec2 pointerDelta_{0.0f};
     float scroll_ = 0.0f;
     Vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    std::function<void(Input&, float)> updateHook_;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ struct Touch {
     Vec2 position{0.0f};
     Vec2 deltaPosition{0.0f};  // movement since the previous frame (since going down, on its first frame)
     TouchPhase phase = TouchPhase::Began;
+    bool operator==(const Touch&) const = default;
 };
 
 }  // namespace engine

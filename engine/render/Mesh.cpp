@@ -71,7 +71,11 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int cells) {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
+namespace {
+
+constexpr int kCoarserFrom = 8;  // segments; fewer are coarse enough as they are
+
+std::shared_ptr<Mesh> MakeSphere(float radius, int segments, int rings) {
     auto m = std::make_shared<Mesh>();
     m->name = "Sphere";
     segments = std::max(3, segments);
@@ -97,7 +101,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     m->name = "Cylinder";
     segments = std::max(3, segments);
@@ -124,16 +128,37 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
+std::shared_ptr<Mesh> MakeCapsule(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     m->name = "Capsule";
     const float cylinder = std::max(0.0f, height - 2.0f * radius);
-    auto body = Cylinder(radius, cylinder, segments);
-    auto ball = Sphere(radius, segments, segments / 2 + 2);
-    m->vertices.clear();
+    auto body = MakeCylinder(radius, cylinder, segments);
+    auto ball = MakeSphere(radius, segments, segments / 2 + 2);
     m->Append(*body, Mat4(1.0f));
     m->Append(*ball, glm::translate(Mat4(1.0f), Vec3(0, cylinder * 0.5f, 0)));
     m->Append(*ball, glm::translate(Mat4(1.0f), Vec3(0, -cylinder * 0.5f, 0)));
+    return m;
+}
+
+int Half(int count, int least) { return std::max(least, count / 2); }
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
+    auto m = MakeSphere(radius, segments, rings);
+    if (segments >= kCoarserFrom) m->coarser = MakeSphere(radius, Half(segments, 4), Half(rings, 3));
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+    auto m = MakeCylinder(radius, height, segments);
+    if (segments >= kCoarserFrom) m->coarser = MakeCylinder(radius, height, Half(segments, 4));
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
+    auto m = MakeCapsule(radius, height, segments);
+    if (segments >= kCoarserFrom) m->coarser = MakeCapsule(radius, height, Half(segments, 4));
     return m;
 }
 

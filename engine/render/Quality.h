@@ -11,6 +11,9 @@ struct QualityLevel {
     int shadowMapSize = 0;        // texels per side of the sun's shadow map; 0 draws no shadows
     float shadowDistance = 0.0f;  // metres from the camera that shadows reach
     float drawDistance = 500.0f;  // metres from the camera beyond which objects are left out
+    // Metres beyond which a moving object one metre across is left out, a smaller or larger one
+    // in proportion (a hand sooner than a bus): about where it would cover a pixel or two.
+    float detailDistance = 500.0f;
     int antialiasing = 1;         // samples per pixel; 1 for none
 };
 

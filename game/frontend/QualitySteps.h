@@ -17,4 +17,9 @@ inline constexpr int kLastQualityIndex = static_cast<int>(kQualitySteps.size()) 
 // True for an index of the table.
 inline constexpr bool IsQualityIndex(int index) { return index >= 0 && index <= kLastQualityIndex; }
 
+// Puts the stored quality index ("QualityLevel") in force at the start of a run, through the
+// table above, and writes one line saying so. Nothing stored keeps the platform's level; an
+// index outside the table writes one error line and keeps it too.
+void ApplyStoredQuality();
+
 }  // namespace game

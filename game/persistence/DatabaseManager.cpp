@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/persistence/StoredCounter.h"
 
 namespace game {
 
@@ -31,14 +32,11 @@ int DatabaseManager::GetCoins() {
     return coins;
 }
 
-void DatabaseManager::AddCoins(int i) {
-    coins = engine::Prefs().GetInt("Coins", 0) + i;
-    engine::Prefs().SetInt("Coins", coins);
-}
+void DatabaseManager::AddCoins(int i) { coins = AddToStoredInt("Coins", i); }
 
 void DatabaseManager::SubtractCoins(int i) {
-    // No lower bound: callers test the balance first.
-    coins = engine::Prefs().GetInt("Coins", 0) - i;
+    // No lower bound: callers test the balance first. The ends of the int range still hold.
+    coins = SaturatingSubtract(engine::Prefs().GetInt("Coins", 0), i);
     engine::Prefs().SetInt("Coins", coins);
 }
 

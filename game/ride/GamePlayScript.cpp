@@ -17,6 +17,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/persistence/StoredCounter.h"
 #include "game/ads/AdMob_Nal.h"
 #include "game/frontend/LoadNextScene.h"
 #include "game/frontend/VehicleSelection.h"
@@ -227,10 +228,8 @@ engine::Routine GamePlayScript::ChekcTime() {
 
 void GamePlayScript::CalculateGameTime() {
     engine::PreferenceStore& prefs = engine::Prefs();
-    gameTime = prefs.GetInt("GameTime", 0);
     thisTime = WholeGameSeconds() - startTime;
-    gameTime += thisTime;
-    prefs.SetInt("GameTime", gameTime);
+    gameTime = AddToStoredInt("GameTime", thisTime);
     if (prefs.GetInt("Achievement1Claimed", 0) == 0 && gameTime >= kAchievement1Seconds)
         prefs.SetInt("Achievement1Available", 1);
     if (prefs.GetInt("Achievement3Claimed", 0) == 0 && gameTime >= kAchievement3Seconds)

@@ -13,6 +13,7 @@
 #include "game/ads/RewardedAdsController.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/persistence/DatabaseManager.h"
+#include "game/persistence/StoredCounter.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/RideGoal.h"
 #include "game/ride/SpawnHandler.h"
@@ -56,10 +57,7 @@ engine::Text* PopupText(const engine::Ref<engine::SceneObject>& counter) {
     return counter->transform.Child(1).Object().GetComponent<engine::Text>();
 }
 
-void Increment(const char* key, int amount) {
-    engine::PreferenceStore& prefs = engine::Prefs();
-    prefs.SetInt(key, prefs.GetInt(key, 0) + amount);
-}
+void Increment(const char* key, int amount) { AddToStoredInt(key, amount); }
 
 }  // namespace
 
@@ -134,14 +132,13 @@ void GamePlayScript::AddCoins(int amount) {
 }
 
 void GamePlayScript::MinusCoins(int amount) {
-    const int balance = std::max(0, StoredCoins() - amount);
+    const int balance = std::max(0, SaturatingSubtract(StoredCoins(), amount));
     engine::Prefs().SetInt("Coins", balance);
     if (DatabaseManager::instance) DatabaseManager::instance->coins = balance;
 }
 
 void GamePlayScript::AddXP(int amount) {
-    engine::PreferenceStore& prefs = engine::Prefs();
-    prefs.SetInt("Total_XP", prefs.GetInt("Total_XP", StoredCoins()) + amount);
+    AddToStoredInt("Total_XP", amount, StoredCoins());
     SetActive(XP, false);
     if (engine::Text* popup = PopupText(XP)) popup->text = "+" + std::to_string(amount);
     StartRoutine(DelayXP(true));
@@ -151,7 +148,7 @@ void GamePlayScript::MinusXP(int amount) {
     engine::PreferenceStore& prefs = engine::Prefs();
     const int stored = prefs.GetInt("Total_XP", StoredCoins());
     if (stored >= amount) {
-        prefs.SetInt("Total_XP", stored - amount);
+        prefs.SetInt("Total_XP", SaturatingSubtract(stored, amount));
         if (engine::Text* popup = PopupText(XP)) popup->text = "-" + std::to_string(amount);
     }
     SetActive(XP, false);

@@ -1,11 +1,12 @@
 #include "packages/analytics/Analytics.h"
 
-#include <fstream>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 
 namespace packages::analytics {
 
@@ -53,12 +54,15 @@ void Analytics::NewProgressionEvent(ProgressionStatus status, std::string_view t
 void Analytics::Record(std::string line) {
     lines_.push_back(line);
     if (!file_) return;
-    std::ofstream out(*file_, std::ios::app | std::ios::binary);
-    if (out) out << line << '\n';
-    if (out) out.flush();
-    if (!out) {
+    // Appended only to a regular file reached through no link; a FIFO there never blocks.
+    std::string error;
+    const int fd = engine::OpenForAppend(*file_, error);
+    const bool written = fd >= 0 && engine::WriteAll(fd, line + '\n', error);
+    if (fd >= 0) ::close(fd);
+    if (!written) {
         if (!failing_)
-            engine::Log::Error("analytics", "could not append to \"" + file_->string() + "\"; events stay in memory");
+            engine::Log::Error("analytics", "could not append to \"" + file_->string() + "\" (" + error +
+                                                "); events stay in memory");
         failing_ = true;
         return;
     }

@@ -27,6 +27,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_FALSE(ParseCommandLine({}).options.safeArea);
     EXPECT_NE(app::HelpText().find("--safe-area"), std::string::npos);
     EXPECT_FLOAT_EQ(ParseCommandLine({}).options.frameLength, 1.0f / 60.0f);
+    EXPECT_EQ(ParseCommandLine({"--replay", "run.pcrec"}).options.replay, std::filesystem::path("run.pcrec"));
+    EXPECT_EQ(ParseCommandLine({"--record", "new.pcrec"}).options.record, std::filesystem::path("new.pcrec"));
 }
 
 TEST(CommandLineTest, BadInputGivesOneClearLine) {
@@ -47,6 +49,10 @@ TEST(CommandLineTest, BadInputGivesOneClearLine) {
         {{"--scene"}, "--scene needs"},
         {{"--script"}, "--script needs"},
         {{"--vehicle-info"}, "--vehicle-info needs a file"},
+        {{"--replay"}, "--replay needs a recording file"},
+        {{"--record", ""}, "--record needs a file to record into"},
+        {{"--replay", "a", "--record", "b"}, "--replay and --record do not go together"},
+        {{"--replay", "a", "--autopilot"}, "--replay plays its own input"},
         {{"--vehicle-info", ""}, "--vehicle-info needs a file"},
         {{"--window-size"}, "--window-size needs"},
         {{"--window-size", "2400"}, "--window-size takes WIDTHxHEIGHT"},

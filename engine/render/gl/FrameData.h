@@ -31,6 +31,7 @@ struct LocalLight {
 // A renderer drawn on its own this frame, placed once for every camera.
 struct DynamicDraw {
     const GpuMesh* mesh = nullptr;
+    const GpuMesh* coarse = nullptr;  // the mesh's coarser copy, drawn where it is small; may be null
     Mat4 world{1.0f};
     glm::mat3 normalMatrix{1.0f};
     Vec3 boundsMin{0.0f};
@@ -61,6 +62,8 @@ struct CameraView {
     bool orthographic = false;
     std::uint32_t cullingMask = 0xffffffffu;
     float drawDistance = 1000.0f;  // metres
+    // Metres beyond which an object one metre across is left out; a smaller or larger one in proportion.
+    float detailDistance = 1.0e9f;
 };
 
 // The sun's shadow for the current camera, when there is one.

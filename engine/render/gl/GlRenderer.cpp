@@ -61,7 +61,7 @@ struct GlRenderer::Impl {
 
     void Gather();
     CameraView ViewOf(const Camera& camera, const QualityLevel& quality) const;
-    ShadowInput Shadows(const Camera& camera, const QualityLevel& quality);
+    ShadowInput Shadows(const Camera& camera, const CameraView& view, const QualityLevel& quality);
 };
 
 namespace {
@@ -122,6 +122,7 @@ void GlRenderer::Impl::Gather() {
         if (!gpu) continue;
         DynamicDraw d;
         d.mesh = gpu;
+        if (const MeshRef& coarser = item.filter->mesh->coarser) d.coarse = meshes.Get(coarser);
         d.world = item.renderer->ObjectTransform().LocalToWorld();
         d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
         TransformBounds(d.world, gpu->boundsMin, gpu->boundsMax, d.boundsMin, d.boundsMax);
@@ -170,10 +171,11 @@ CameraView GlRenderer::Impl::ViewOf(const Camera& camera, const QualityLevel& qu
     view.orthographic = camera.orthographic;
     view.cullingMask = camera.cullingMask;
     view.drawDistance = std::min(quality.drawDistance, camera.FarClip());
+    view.detailDistance = quality.detailDistance;
     return view;
 }
 
-ShadowInput GlRenderer::Impl::Shadows(const Camera& camera, const QualityLevel& quality) {
+ShadowInput GlRenderer::Impl::Shadows(const Camera& camera, const CameraView& view, const QualityLevel& quality) {
     ShadowInput input;
     if (!scene.sun.present || !scene.sun.shadows || quality.shadowMapSize <= 0 || camera.targetTexture) return input;
     if (!shadowMap.Prepare(quality.shadowMapSize)) return input;
@@ -187,7 +189,9 @@ ShadowInput GlRenderer::Impl::Shadows(const Camera& camera, const QualityLevel& 
     glDisable(GL_CULL_FACE);  // thin scenery (planes, signs) casts from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.0f);
-    world->DrawShadowCasters(lightViewProjection, scene, camera.cullingMask, stats);
+    // A moving thing's shadow is a few metres long: past that margin it falls where shadows stop.
+    constexpr float kShadowLength = 10.0f;  // metres
+    world->DrawShadowCasters(lightViewProjection, scene, view, quality.shadowDistance + kShadowLength, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     input.enabled = true;
     input.textureMatrix = ShadowMap::TextureMatrix(lightViewProjection);
@@ -245,7 +249,7 @@ void GlRenderer::RenderFrame() {
             size = target->size;
         }
         const CameraView view = m.ViewOf(*camera, quality);
-        const ShadowInput shadow = m.Shadows(*camera, quality);
+        const ShadowInput shadow = m.Shadows(*camera, view, quality);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, size.x, size.y);
         glDepthMask(GL_TRUE);

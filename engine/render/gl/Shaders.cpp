@@ -6,8 +6,15 @@ const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
+layout(location = 5) in vec4 aModel0;
+layout(location = 6) in vec4 aModel1;
+layout(location = 7) in vec4 aModel2;
+layout(location = 8) in vec4 aModel3;
+layout(location = 9) in vec3 aNormalMatrix0;
+layout(location = 10) in vec3 aNormalMatrix1;
+layout(location = 11) in vec3 aNormalMatrix2;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
@@ -15,12 +22,18 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
+out vec4 vColor;
+out vec3 vEmission;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 normal = normalize(uNormalMatrix * aNormal);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 normalMatrix = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 normal = normalize(normalMatrix * aNormal);
     vWorld = world.xyz;
     vNormal = normal;
     vUv = aUv;
+    vColor = aColor;
+    vEmission = aEmission;
     // Looking the shadow up a little off the surface keeps it from shadowing itself.
     vShadow = uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
@@ -31,8 +44,6 @@ const char* const kLitFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
 const int kMaxLights = 8;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform sampler2D uTexture;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -52,6 +63,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
+in vec4 vColor;
+in vec3 vEmission;
 out vec4 fragColor;
 
 float SunVisibility() {
@@ -65,8 +78,16 @@ float SunVisibility() {
     return mix(1.0, lit / 9.0, uShadowStrength);
 }
 
+// A colour lit past white is scaled back as a whole instead of clipped channel by channel:
+// clipping turns every brightly lit surface white (a bus roof under the street lamps),
+// scaling keeps the colour of the paint and of the light on it. Colours within range stay.
+vec3 KeepHue(vec3 color) {
+    float peak = max(color.r, max(color.g, color.b));
+    return peak > 1.0 ? color / peak : color;
+}
+
 void main() {
-    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec4 albedo = vColor * texture(uTexture, vUv);
     vec3 n = normalize(vNormal);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     float sun = max(dot(n, uSunDirection), 0.0);
@@ -84,7 +105,7 @@ void main() {
         }
         light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * fade);
     }
-    vec3 color = albedo.rgb * light + uEmission;
+    vec3 color = KeepHue(albedo.rgb * light + vEmission);
     if (uFog.z > 0.5) {
         float f = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
         color = mix(color, uFogColor, f);
@@ -95,10 +116,13 @@ void main() {
 
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 5) in vec4 aModel0;
+layout(location = 6) in vec4 aModel1;
+layout(location = 7) in vec4 aModel2;
+layout(location = 8) in vec4 aModel3;
 uniform mat4 uViewProjection;
 void main() {
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
 )";
 

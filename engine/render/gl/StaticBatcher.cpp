@@ -1,6 +1,7 @@
 #include "engine/render/gl/StaticBatcher.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -10,7 +11,6 @@
 #include "engine/render/gl/MeshCache.h"
 
 namespace engine::gl {
-
 StaticBatcher::~StaticBatcher() {
     for (auto& [key, batch] : batches_) Free(batch);
 }
@@ -72,21 +72,21 @@ void StaticBatcher::Update(const std::vector<Renderer*>& renderers, std::uint64_
             dynamic.push_back(DynamicItem{r, filter});
             continue;
         }
-        const Mesh* mesh = filter->mesh.get();
         const Material* material = r->DrawnMaterial();
-        const int layer = r->Object().Layer();
-        const Key& k = record.key;
-        if (record.batched && record.mesh == mesh && k.material == material && k.layer == layer &&
-            k.castShadows == r->castShadows && k.receiveShadows == r->receiveShadows)
-            continue;
+        static const Material kPlain{};
+        const Material& m = material ? *material : kPlain;
+        Look look{filter->mesh.get(), material, m.color, m.emission, m.texture, r->Object().Layer(), r->castShadows,
+                  r->receiveShadows};
+        if (record.batched && record.look == look) continue;
         Unbatch(record);
         if (!meshes.Drawable(filter->mesh)) continue;
         Vec3 localMin, localMax, worldMin, worldMax;
-        mesh->Bounds(localMin, localMax);
+        filter->mesh->Bounds(localMin, localMax);
         TransformBounds(r->ObjectTransform().LocalToWorld(), localMin, localMax, worldMin, worldMax);
         const Vec3 centre = (worldMin + worldMax) * 0.5f;
-        record.mesh = mesh;
-        record.key = Key{glm::ivec3(glm::floor(centre / kCellSize)), material, layer, r->castShadows, r->receiveShadows};
+        record.key = Key{glm::ivec3(glm::floor(centre / kCellSize)), look.texture, m.Transparent(),
+                         look.layer, look.receiveShadows};
+        record.look = std::move(look);
         record.batched = true;
         dirty_.insert(record.key);
     }
@@ -97,30 +97,35 @@ void StaticBatcher::Rebuild() {
     std::map<Key, std::vector<const Record*>> members;
     for (const Record& record : records_)
         if (record.batched && dirty_.contains(record.key)) members[record.key].push_back(&record);
+    std::vector<LitVertex> lit;
+    std::vector<std::uint32_t> litIndices;
+    std::string reason;
     for (const Key& key : dirty_) {
         auto found = batches_.find(key);
-        auto list = members.find(key);
-        if (list == members.end()) {
-            if (found != batches_.end()) {
-                Free(found->second);
-                batches_.erase(found);
-            }
-            continue;
+        if (found != batches_.end()) {
+            Free(found->second);
+            batches_.erase(found);
         }
-        Batch& batch = batches_[key];
-        Free(batch);
-        std::vector<LitVertex> vertices;
-        std::vector<std::uint32_t> indices;
-        std::string reason;
+        auto list = members.find(key);
+        if (list == members.end()) continue;
+        std::vector<BatchVertex> vertices;
+        std::vector<std::uint32_t> casters, others;
+        Batch batch;
         batch.boundsMin = Vec3(std::numeric_limits<float>::max());
         batch.boundsMax = Vec3(-std::numeric_limits<float>::max());
-        batch.renderers = 0;
         for (const Record* record : list->second) {
             const Renderer* r = record->renderer.Get();
             const MeshFilter* filter = record->filter.Get();
             if (!r || !filter || !filter->mesh) continue;
             const Mat4 world = r->ObjectTransform().LocalToWorld();
-            if (!AppendLitGeometry(*filter->mesh, world, vertices, indices, reason)) continue;
+            lit.clear();
+            litIndices.clear();
+            if (!AppendLitGeometry(*filter->mesh, world, lit, litIndices, reason)) continue;
+            const auto base = static_cast<std::uint32_t>(vertices.size());
+            const Vec3 glow(record->look.emission);
+            for (const LitVertex& v : lit) vertices.push_back(BatchVertex{v.position, v.normal, v.uv, record->look.color, glow});
+            std::vector<std::uint32_t>& into = record->look.castShadows ? casters : others;
+            for (std::uint32_t index : litIndices) into.push_back(base + index);
             Vec3 localMin, localMax, worldMin, worldMax;
             filter->mesh->Bounds(localMin, localMax);
             TransformBounds(world, localMin, localMax, worldMin, worldMax);
@@ -128,18 +133,45 @@ void StaticBatcher::Rebuild() {
             batch.boundsMax = glm::max(batch.boundsMax, worldMax);
             ++batch.renderers;
         }
-        batch.material = key.material;
+        if (casters.empty() && others.empty()) continue;
+        batch.texture = key.texture;
+        batch.transparent = key.transparent;
         batch.layer = key.layer;
-        batch.castShadows = key.castShadows;
         batch.receiveShadows = key.receiveShadows;
-        if (indices.empty()) {
-            batches_.erase(key);
-            continue;
-        }
-        UploadLitGeometry(vertices, indices, batch.vertexArray, batch.vertexBuffer, batch.indexBuffer,
-                          batch.indexCount);
+        batch.casterIndexCount = static_cast<GLsizei>(casters.size());
+        casters.insert(casters.end(), others.begin(), others.end());
+        Upload(vertices, casters, batch);
+        batches_.emplace(key, std::move(batch));
     }
     dirty_.clear();
+}
+
+void StaticBatcher::Upload(const std::vector<BatchVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                           Batch& batch) {
+    glGenBuffers(1, &batch.vertexBuffer);
+    glGenBuffers(1, &batch.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenVertexArrays(1, &batch.vertexArray);
+    glBindVertexArray(batch.vertexArray);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+    const auto attribute = [](GLuint location, GLint components, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
+    };
+    attribute(0, 3, offsetof(BatchVertex, position));
+    attribute(1, 3, offsetof(BatchVertex, normal));
+    attribute(2, 2, offsetof(BatchVertex, uv));
+    attribute(3, 4, offsetof(BatchVertex, color));
+    attribute(4, 3, offsetof(BatchVertex, emission));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    batch.indexCount = static_cast<GLsizei>(indices.size());
 }
 
 }  // namespace engine::gl

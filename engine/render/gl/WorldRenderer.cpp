@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <tuple>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gl/Frustum.h"
@@ -15,13 +17,22 @@ namespace engine::gl {
 namespace {
 
 constexpr int kMaxLights = shaders::kMaxLights;
-const Mat4 kIdentity(1.0f);
-const glm::mat3 kIdentityNormals(1.0f);
+const Material kPlain{};
 
-bool IsTransparent(const Material* m) { return m && m->color.a < 0.999f; }
+const Material& MaterialOf(const DynamicDraw& d) { return d.material ? *d.material : kPlain; }
 
 bool BoxMeetsSphere(Vec3 boxMin, Vec3 boxMax, Vec3 centre, float radius) {
     return DistanceSquared(centre, boxMin, boxMax) <= radius * radius;
+}
+
+float CentreDistance(Vec3 position, Vec3 boxMin, Vec3 boxMax) {
+    const Vec3 centre = (boxMin + boxMax) * 0.5f;
+    return glm::dot(centre - position, centre - position);
+}
+
+InstanceData InstanceOf(const DynamicDraw& d) {
+    const Material& m = MaterialOf(d);
+    return InstanceData{d.world, d.normalMatrix, m.color, Vec3(m.emission)};
 }
 
 }  // namespace
@@ -34,60 +45,106 @@ std::unique_ptr<WorldRenderer> WorldRenderer::Create() {
     w->lit_ = std::move(lit);
     w->depth_ = std::move(depth);
     const Program& p = w->lit_;
-    w->u_ = LitUniforms{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"),
-                        p.Uniform("uShadowMatrix"), p.Uniform("uShadowNormalOffset"), p.Uniform("uColor"),
-                        p.Uniform("uEmission"), p.Uniform("uTexture"), p.Uniform("uSunDirection"),
-                        p.Uniform("uSunColor"), p.Uniform("uAmbientSky"), p.Uniform("uAmbientGround"),
-                        p.Uniform("uLightCount"), p.Uniform("uLightPosition"), p.Uniform("uLightColor"),
-                        p.Uniform("uLightSpot"), p.Uniform("uShadowMap"), p.Uniform("uShadowStrength"),
-                        p.Uniform("uShadowTexel"), p.Uniform("uCameraPosition"), p.Uniform("uFogColor"),
-                        p.Uniform("uFog")};
+    w->u_ = LitUniforms{p.Uniform("uViewProjection"), p.Uniform("uShadowMatrix"), p.Uniform("uShadowNormalOffset"),
+                        p.Uniform("uTexture"), p.Uniform("uSunDirection"), p.Uniform("uSunColor"),
+                        p.Uniform("uAmbientSky"), p.Uniform("uAmbientGround"), p.Uniform("uLightCount"),
+                        p.Uniform("uLightPosition"), p.Uniform("uLightColor"), p.Uniform("uLightSpot"),
+                        p.Uniform("uShadowMap"), p.Uniform("uShadowStrength"), p.Uniform("uShadowTexel"),
+                        p.Uniform("uCameraPosition"), p.Uniform("uFogColor"), p.Uniform("uFog")};
     p.Use();
     glUniform1i(w->u_.texture, 0);
     glUniform1i(w->u_.shadowMap, 1);
-    w->depthModel_ = w->depth_.Uniform("uModel");
     w->depthViewProjection_ = w->depth_.Uniform("uViewProjection");
     return w;
+}
+
+const GpuMesh* WorldRenderer::MeshFor(const DynamicDraw& d, const CameraView& view) {
+    const float distance = DistanceSquared(view.position, d.boundsMin, d.boundsMax);
+    const float reach = glm::length(d.boundsMax - d.boundsMin) * view.detailDistance;
+    if (distance > reach * reach) return nullptr;
+    const float fine = reach * kCoarseShare;
+    return d.coarse && distance > fine * fine ? d.coarse : d.mesh;
+}
+
+template <typename F>
+void WorldRenderer::GroupMembers(F&& run) {
+    const auto key = [](const Member& m) {
+        const DynamicDraw& d = *m.draw;
+        return std::make_tuple(m.mesh, std::string_view(MaterialOf(d).texture), d.receiveShadows, m.cell.x, m.cell.y,
+                               m.cell.z);
+    };
+    std::sort(members_.begin(), members_.end(), [&](const Member& a, const Member& b) { return key(a) < key(b); });
+    for (std::size_t begin = 0; begin < members_.size();) {
+        std::size_t end = begin + 1;
+        while (end < members_.size() && key(members_[end]) == key(members_[begin])) ++end;
+        const std::size_t first = instanceData_.size();
+        Vec3 boxMin(std::numeric_limits<float>::max()), boxMax(-std::numeric_limits<float>::max());
+        for (std::size_t i = begin; i < end; ++i) {
+            const DynamicDraw& d = *members_[i].draw;
+            instanceData_.push_back(InstanceOf(d));
+            boxMin = glm::min(boxMin, d.boundsMin);
+            boxMax = glm::max(boxMax, d.boundsMax);
+        }
+        run(*members_[begin].draw, *members_[begin].mesh, first, static_cast<GLsizei>(end - begin), boxMin, boxMax);
+        begin = end;
+    }
 }
 
 void WorldRenderer::Collect(const CameraView& view, const FrameScene& scene, RenderStats& stats) {
     opaque_.clear();
     transparent_.clear();
     visibleLights_.clear();
+    members_.clear();
+    instanceData_.clear();
     const Frustum frustum(view.viewProjection);
     const float reach = view.drawDistance * view.drawDistance;
-    const auto consider = [&](const Item& item, int layer) {
-        if ((view.cullingMask & (1u << static_cast<unsigned>(layer))) == 0) return;
-        if (!frustum.Intersects(item.boundsMin, item.boundsMax) ||
-            DistanceSquared(view.position, item.boundsMin, item.boundsMax) > reach) {
-            ++stats.culledObjects;
-            return;
-        }
-        (IsTransparent(item.material) ? transparent_ : opaque_).push_back(item);
-    };
-    if (scene.statics) {
-        scene.statics->ForEachBatch([&](const StaticBatcher::Batch& b) {
-            const Vec3 centre = (b.boundsMin + b.boundsMax) * 0.5f;
-            consider(Item{b.material, b.vertexArray, b.indexCount, nullptr, nullptr, b.boundsMin, b.boundsMax,
-                          b.receiveShadows, glm::dot(centre - view.position, centre - view.position)},
-                     b.layer);
-        });
-    }
-    for (const DynamicDraw& d : scene.dynamics) {
-        const Vec3 centre = (d.boundsMin + d.boundsMax) * 0.5f;
-        consider(Item{d.material, d.mesh->vertexArray, d.mesh->indexCount, &d.world, &d.normalMatrix, d.boundsMin,
-                      d.boundsMax, d.receiveShadows, glm::dot(centre - view.position, centre - view.position)},
-                 d.layer);
-    }
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        return a.material != b.material ? a.material < b.material : a.vertexArray < b.vertexArray;
-    });
-    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     for (std::size_t i = 0; i < scene.lights.size(); ++i) {
         const LocalLight& l = scene.lights[i];
         const float beyond = glm::length(l.position - view.position) - l.range;
         if (frustum.Intersects(l.position, l.range) && beyond < view.drawDistance) visibleLights_.push_back(static_cast<int>(i));
     }
+    const auto seen = [&](int layer, Vec3 boxMin, Vec3 boxMax) {
+        if ((view.cullingMask & (1u << static_cast<unsigned>(layer))) == 0) return false;
+        if (frustum.Intersects(boxMin, boxMax) && DistanceSquared(view.position, boxMin, boxMax) <= reach) return true;
+        ++stats.culledObjects;
+        return false;
+    };
+    if (scene.statics) {
+        scene.statics->ForEachBatch([&](const StaticBatcher::Batch& b) {
+            if (!seen(b.layer, b.boundsMin, b.boundsMax)) return;
+            (b.transparent ? transparent_ : opaque_)
+                .push_back(Item{b.vertexArray, b.indexCount, b.texture, 0, 0, b.boundsMin, b.boundsMax, b.receiveShadows,
+                                CentreDistance(view.position, b.boundsMin, b.boundsMax)});
+        });
+    }
+    // Only where local lights shine do instances need cells, to pick the lights near each.
+    const bool lit = !visibleLights_.empty();
+    for (const DynamicDraw& d : scene.dynamics) {
+        if (!seen(d.layer, d.boundsMin, d.boundsMax)) continue;
+        const GpuMesh* mesh = MeshFor(d, view);
+        if (!mesh) {
+            ++stats.culledObjects;
+            continue;
+        }
+        const Material& m = MaterialOf(d);
+        if (m.Transparent()) {
+            transparent_.push_back(Item{mesh->vertexArray, mesh->indexCount, m.texture, instanceData_.size(), 1,
+                                        d.boundsMin, d.boundsMax, d.receiveShadows,
+                                        CentreDistance(view.position, d.boundsMin, d.boundsMax)});
+            instanceData_.push_back(InstanceOf(d));
+            continue;
+        }
+        const Vec3 centre = (d.boundsMin + d.boundsMax) * 0.5f;
+        members_.push_back(Member{&d, mesh, lit ? glm::ivec3(glm::floor(centre / kLitCellSize)) : glm::ivec3(0)});
+    }
+    GroupMembers([&](const DynamicDraw& d, const GpuMesh& mesh, std::size_t first, GLsizei count, Vec3 boxMin,
+                     Vec3 boxMax) {
+        opaque_.push_back(Item{mesh.vertexArray, mesh.indexCount, MaterialOf(d).texture, first, count, boxMin, boxMax,
+                               d.receiveShadows, CentreDistance(view.position, boxMin, boxMax)});
+    });
+    // Near ones first, so that what they hide is never shaded; then the farthest glass first.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
 int WorldRenderer::PickLights(const Item& item, const FrameScene& scene, int* chosen) const {
@@ -111,31 +168,18 @@ int WorldRenderer::PickLights(const Item& item, const FrameScene& scene, int* ch
 
 void WorldRenderer::DrawItems(const std::vector<Item>& items, const FrameScene& scene, const ShadowInput& shadow,
                               TextureCache& textures, const RenderTargets& targets, RenderStats& stats) {
-    static const Material kPlain{};
-    const Material* lastMaterial = &kPlain;
-    bool firstMaterial = true;
+    std::string_view lastTexture;
+    bool firstTexture = true;
     float lastShadow = -1.0f;
-    const Mat4* lastWorld = nullptr;
-    bool firstWorld = true;
     std::array<int, kMaxLights> lastLights{};
     int lastLightCount = -1;
     for (const Item& item : items) {
-        if (firstMaterial || item.material != lastMaterial) {
-            const Material& m = item.material ? *item.material : kPlain;
-            glUniform4fv(u_.color, 1, glm::value_ptr(m.color));
-            glUniform3fv(u_.emission, 1, glm::value_ptr(Vec3(m.emission)));
-            const GLuint texture = textures.Find(m.texture, targets);
+        if (firstTexture || item.texture != lastTexture) {
+            const GLuint texture = textures.Find(item.texture, targets);
             glBindTexture(GL_TEXTURE_2D, texture);
             glBindSampler(0, textures.MaterialSampler(texture));
-            lastMaterial = item.material;
-            firstMaterial = false;
-        }
-        if (firstWorld || item.world != lastWorld) {
-            glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.world ? *item.world : kIdentity));
-            glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE,
-                               glm::value_ptr(item.normalMatrix ? *item.normalMatrix : kIdentityNormals));
-            lastWorld = item.world;
-            firstWorld = false;
+            lastTexture = item.texture;
+            firstTexture = false;
         }
         const float strength = shadow.enabled && item.receiveShadows ? 1.0f : 0.0f;
         if (strength != lastShadow) {
@@ -163,10 +207,16 @@ void WorldRenderer::DrawItems(const std::vector<Item>& items, const FrameScene& 
             lastLightCount = lightCount;
         }
         glBindVertexArray(item.vertexArray);
-        glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (item.instances > 0) {
+            instances_.Point(item.firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr, item.instances);
+        } else {
+            glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+        const int copies = std::max<int>(item.instances, 1);
         ++stats.drawCalls;
-        ++stats.visibleObjects;
-        stats.triangles += item.indexCount / 3;
+        stats.visibleObjects += copies;
+        stats.triangles += static_cast<std::int64_t>(item.indexCount / 3) * copies;
     }
 }
 
@@ -175,7 +225,9 @@ void WorldRenderer::Draw(const CameraView& view, const FrameScene& scene, const 
                          RenderStats& stats) {
     Collect(view, scene, stats);
     if (opaque_.empty() && transparent_.empty()) return;
+    instances_.Upload(instanceData_);
     lit_.Use();
+    InstanceBuffer::SetWorldSpaceDefaults();
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(u_.sunDirection, 1, glm::value_ptr(scene.sun.towards));
     glUniform3fv(u_.sunColor, 1, glm::value_ptr(scene.sun.present ? scene.sun.color : Vec3(0.0f)));
@@ -218,31 +270,55 @@ void WorldRenderer::Draw(const CameraView& view, const FrameScene& scene, const 
     glActiveTexture(GL_TEXTURE0);
 }
 
-void WorldRenderer::DrawShadowCasters(const Mat4& lightViewProjection, const FrameScene& scene,
-                                      std::uint32_t cullingMask, RenderStats& stats) {
+void WorldRenderer::DrawShadowCasters(const Mat4& lightViewProjection, const FrameScene& scene, const CameraView& view,
+                                      float casterReach, RenderStats& stats) {
     const Frustum frustum(lightViewProjection);
-    depth_.Use();
-    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(kIdentity));
     const auto visible = [&](int layer, Vec3 boxMin, Vec3 boxMax) {
-        return (cullingMask & (1u << static_cast<unsigned>(layer))) != 0 && frustum.Intersects(boxMin, boxMax);
+        return (view.cullingMask & (1u << static_cast<unsigned>(layer))) != 0 && frustum.Intersects(boxMin, boxMax);
     };
-    const auto draw = [&](GLuint vertexArray, GLsizei count) {
-        glBindVertexArray(vertexArray);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    members_.clear();
+    instanceData_.clear();
+    // The light's volume runs far toward the sun for the tall scenery; the moving things in it
+    // are low and throw short shadows, so only those near the camera can darken what it sees
+    // in shadow, and only the ones big enough to see.
+    const float reach = casterReach * casterReach;
+    for (const DynamicDraw& d : scene.dynamics) {
+        if (!d.castShadows || MaterialOf(d).Transparent() || !visible(d.layer, d.boundsMin, d.boundsMax)) continue;
+        if (DistanceSquared(view.position, d.boundsMin, d.boundsMax) > reach) continue;
+        if (const GpuMesh* mesh = MeshFor(d, view)) members_.push_back(Member{&d, mesh, glm::ivec3(0)});
+    }
+    struct Run {
+        const GpuMesh* mesh;
+        std::size_t first;
+        GLsizei count;
+    };
+    std::vector<Run> runs;
+    GroupMembers([&](const DynamicDraw&, const GpuMesh& mesh, std::size_t first, GLsizei count, Vec3, Vec3) {
+        // Texture and shadow flags do not matter to depth: neighbouring runs of one mesh join.
+        if (!runs.empty() && runs.back().mesh == &mesh) runs.back().count += count;
+        else runs.push_back(Run{&mesh, first, count});
+    });
+    instances_.Upload(instanceData_);
+    depth_.Use();
+    InstanceBuffer::SetWorldSpaceDefaults();
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    const auto count = [&](GLsizei indices, int copies) {
         ++stats.drawCalls;
-        stats.triangles += count / 3;
+        stats.triangles += static_cast<std::int64_t>(indices / 3) * copies;
     };
     if (scene.statics) {
         scene.statics->ForEachBatch([&](const StaticBatcher::Batch& b) {
-            if (b.castShadows && !IsTransparent(b.material) && visible(b.layer, b.boundsMin, b.boundsMax))
-                draw(b.vertexArray, b.indexCount);
+            if (b.casterIndexCount == 0 || b.transparent || !visible(b.layer, b.boundsMin, b.boundsMax)) return;
+            glBindVertexArray(b.vertexArray);
+            glDrawElements(GL_TRIANGLES, b.casterIndexCount, GL_UNSIGNED_INT, nullptr);
+            count(b.casterIndexCount, 1);
         });
     }
-    for (const DynamicDraw& d : scene.dynamics) {
-        if (!d.castShadows || IsTransparent(d.material) || !visible(d.layer, d.boundsMin, d.boundsMax)) continue;
-        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(d.world));
-        draw(d.mesh->vertexArray, d.mesh->indexCount);
+    for (const Run& run : runs) {
+        glBindVertexArray(run.mesh->vertexArray);
+        instances_.Point(run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+        count(run.mesh->indexCount, run.count);
     }
     glBindVertexArray(0);
 }

@@ -1,3 +1,4 @@
+#include "engine/platform/PreferenceFile.h"
 #include "engine/platform/PreferenceStore.h"
 
 #include "engine/core/Log.h"
@@ -411,6 +412,25 @@ TEST_F(PreferenceStoreTest, UnwritableLocationLogsOnceAndKeepsTheValues) {
         store.Save();
     }
     EXPECT_EQ(StoredInt(target, "Coins"), 5);
+    EXPECT_EQ(PrefsErrors().size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, AStoreGrownPastWhatAStartWouldReadKeepsTheLastGoodFile) {
+    {
+        PreferenceStore store(file, kNoFlush);
+        store.SetInt("Coins", 5);
+        store.Save();
+        store.SetString("Huge", std::string(engine::PreferenceFile::kMaxBytes, 'x'));
+        store.Save();
+        const std::vector<LogLine> errors = PrefsErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find("grown past"), std::string::npos) << errors[0].text;
+        EXPECT_EQ(StoredInt(file, "Coins"), 5);
+        // Once it is small again it is saved as usual.
+        store.SetString("Huge", "");
+        store.SetInt("Coins", 6);
+    }
+    EXPECT_EQ(StoredInt(file, "Coins"), 6);
     EXPECT_EQ(PrefsErrors().size(), 1u);
 }
 

@@ -108,6 +108,27 @@ TEST_F(GlRendererTest, ARedBoxInFrontIsAtTheCentreUnlessItIsHidden) {
              b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 200.0f));
              b.ObjectTransform().SetLocalScale(Vec3(40.0f));
          }, false},
+        // A hand-sized thing 60 m off, seen through a narrow lens so that it fills the view.
+        {"small and far, at the finest quality", false, [](engine::Renderer& b, engine::Camera& c) {
+             engine::Quality::SetLevel(5);
+             c.SetFieldOfView(1.0f);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 60.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(0.1f));
+         }, true},
+        {"small and far, at the fastest quality", false, [](engine::Renderer& b, engine::Camera& c) {
+             engine::Quality::SetLevel(0);
+             c.SetFieldOfView(1.0f);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 60.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(0.1f));
+         }, false},
+        // Scenery is batched by the cell and stays to the draw distance, however small.
+        {"small, far and static, at the fastest quality", true, [this](engine::Renderer& b, engine::Camera& c) {
+             engine::Quality::SetLevel(0);
+             c.SetFieldOfView(1.0f);
+             b.ObjectTransform().SetPosition(Vec3(0.0f, 0.0f, 60.0f));
+             b.ObjectTransform().SetLocalScale(Vec3(0.1f));
+             renderer->RebuildStaticBatches();
+         }, true},
     };
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,27 +143,118 @@ TEST_F(GlRendererTest, ARedBoxInFrontIsAtTheCentreUnlessItIsHidden) {
     }
 }
 
-TEST_F(GlRendererTest, StaticSceneryIsBatchedByMaterial) {
-    MakeCamera(Vec3(10.0f, 20.0f, -30.0f), Vec3(30.0f, 0.0f, 0.0f));
-    auto paint = std::make_shared<engine::Material>(engine::Material{.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f)});
-    auto box = Mesh::Box(Vec3(1.0f));
-    const auto place = [&](bool isStatic) {
+// Two rows of boxes in two paints, all inside one 64-metre cell, seen from above.
+class BatchingTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        camera = &MakeCamera(Vec3(10.0f, 20.0f, -30.0f), Vec3(30.0f, 0.0f, 0.0f));
+    }
+    void Place(bool isStatic) {
+        const auto box = Mesh::Box(Vec3(1.0f));
         for (int i = 0; i < 50; ++i) {
             SceneObject& o = SceneObject::Create("Box");
-            // All inside one 64-metre cell.
             o.transform.SetPosition(Vec3(static_cast<float>(i % 10) * 2.0f + 1.0f, 0.5f, static_cast<float>(i / 10) * 2.0f + 1.0f));
             o.AddComponent<engine::MeshFilter>(box);
-            o.AddComponent<engine::Renderer>(engine::RendererDesc{.material = paint, .isStatic = isStatic});
+            o.AddComponent<engine::Renderer>(engine::RendererDesc{.material = i < 25 ? red : blue, .isStatic = isStatic});
         }
-    };
-    place(true);
-    Render();
+    }
+    // The colours of the first box and the last one.
+    std::pair<Vec4, Vec4> Ends(const PixelImage& image) const {
+        const glm::ivec2 first = PixelOf(*camera, Vec3(1.0f, 1.0f, 1.0f), image);
+        const glm::ivec2 last = PixelOf(*camera, Vec3(19.0f, 1.0f, 9.0f), image);
+        return {image.At(first.x, first.y), image.At(last.x, last.y)};
+    }
+    static bool IsBlue(Vec4 c) { return c.b > 0.25f && c.b > c.r * 2.5f && c.b > c.g * 2.5f; }
+
+    engine::MaterialRef red = std::make_shared<engine::Material>(engine::Material{.color = Vec4(0.9f, 0.1f, 0.1f, 1.0f)});
+    engine::MaterialRef blue = std::make_shared<engine::Material>(engine::Material{.color = Vec4(0.1f, 0.1f, 0.9f, 1.0f)});
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(BatchingTest, StaticSceneryInManyPaintsIsOneDrawPerCellAndKeepsItsPaints) {
+    Place(true);
+    const PixelImage image = Render();
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);  // the sky and one batch
     EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + 50 * 12);
-    place(false);
+    const auto [first, last] = Ends(image);
+    EXPECT_TRUE(IsRed(first));
+    EXPECT_TRUE(IsBlue(last));
+    // A box in the next cell is a batch of its own.
+    MakeShape("Far", Mesh::Box(Vec3(1.0f)), Vec3(66.0f, 0.5f, 60.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f), true);
     Render();
-    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2 + 50);
-    EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + 100 * 12);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+}
+
+TEST_F(BatchingTest, ARepaintedStaticMaterialShowsInTheNextFrame) {
+    Place(true);
+    Render();
+    red->color = Vec4(0.1f, 0.1f, 0.9f, 1.0f);
+    const auto [first, last] = Ends(Render());
+    EXPECT_TRUE(IsBlue(first));
+    EXPECT_TRUE(IsBlue(last));
+}
+
+TEST_F(BatchingTest, MovingCopiesOfOneMeshAreOneDrawInTheirOwnPaints) {
+    Place(false);
+    const PixelImage image = Render();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);  // the sky and the instances
+    EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + 50 * 12);
+    EXPECT_EQ(renderer->LastFrameStats().visibleObjects, 50);
+    const auto [first, last] = Ends(image);
+    EXPECT_TRUE(IsRed(first));
+    EXPECT_TRUE(IsBlue(last));
+    // Another mesh is another draw; a box turned round still shows where it stands.
+    MakeShape("Ball", Mesh::Sphere(0.5f), Vec3(30.0f, 0.5f, 5.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    Rt().FindByPath("Box").front()->transform.SetRotation(engine::EulerDegrees(0.0f, 45.0f, 0.0f));
+    const auto [turned, unchanged] = Ends(Render());
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+    EXPECT_TRUE(IsRed(turned));
+    EXPECT_TRUE(IsBlue(unchanged));
+}
+
+TEST_F(BatchingTest, AFarRoundThingIsDrawnInItsCoarserShape) {
+    const std::shared_ptr<Mesh> ball = Mesh::Sphere(0.5f);
+    ASSERT_TRUE(ball->coarser);
+    const auto fine = static_cast<std::int64_t>(ball->TriangleCount());
+    const auto coarse = static_cast<std::int64_t>(ball->coarser->TriangleCount());
+    ASSERT_LT(coarse, fine / 2);
+    struct Case {
+        const char* name;
+        int level;
+        float distance;  // metres ahead of the camera
+        std::int64_t triangles;
+    };
+    // The ball is 1.7 m across its bounds: it turns coarse past a tenth of 1.7 m times the
+    // level's detail distance (35 m at level 0, 156 m at level 5).
+    const Case cases[] = {
+        {"near, at the finest quality", 5, 10.0f, fine},
+        {"far, at the finest quality", 5, 300.0f, coarse},
+        {"near, at the fastest quality", 0, 10.0f, fine},
+        {"middling, at the fastest quality", 0, 60.0f, coarse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(160, 90);
+        ASSERT_TRUE(engine::Quality::SetLevel(c.level));
+        engine::Camera& view = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+        view.SetFieldOfView(1.0f);
+        view.SetClipPlanes(0.3f, 1000.0f);
+        MakeShape("Ball", ball, Vec3(0.0f, 0.0f, c.distance), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+        const PixelImage image = Render();
+        EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + c.triangles);  // the sky's one besides
+        // Drawn in either shape, it is still a red ball where it stands.
+        EXPECT_TRUE(IsRed(Centre(image)));
+    }
+    // A near and a far copy of one mesh are drawn in a shape each, not both in the first one's.
+    Reset(160, 90);
+    ASSERT_TRUE(engine::Quality::SetLevel(5));
+    MakeCamera(Vec3(0.0f), Vec3(0.0f)).SetClipPlanes(0.3f, 1000.0f);
+    MakeShape("Near", ball, Vec3(1.0f, 0.0f, 10.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    MakeShape("Far", ball, Vec3(-10.0f, 0.0f, 300.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    Render();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+    EXPECT_EQ(renderer->LastFrameStats().triangles, 1 + fine + coarse);
 }
 
 // A box hanging over white ground under a slanting sun, seen from straight above.
@@ -231,6 +343,24 @@ TEST_F(GlRendererTest, PointAndSpotLightsBrightenOnlyWhatTheyReach) {
         image = Render();
         EXPECT_NEAR(Luminance(image.At(under.x, under.y)), dark, 0.02f);
     }
+}
+
+TEST_F(GlRendererTest, ASurfaceLitPastWhiteKeepsTheLightsColour) {
+    engine::RenderSettings::Set(engine::EnvironmentDesc::Night());
+    MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    MakeShape("Wall", Mesh::Box(Vec3(6.0f, 6.0f, 0.5f)), Vec3(0.0f, 0.0f, 5.0f), Vec4(0.95f, 0.95f, 0.95f, 1.0f));
+    SceneObject& lamp = SceneObject::Create("Lamp");
+    lamp.transform.SetPosition(Vec3(0.0f, 0.0f, 3.0f));
+    lamp.AddComponent<engine::Light>(engine::LightDesc{.color = Vec4(1.0f, 0.7f, 0.4f, 1.0f), .intensity = 4.0f, .range = 10.0f});
+    const Vec4 lit = Centre(Render());
+    EXPECT_GT(lit.r, 0.95f);  // as bright as it goes
+    EXPECT_NEAR(lit.g / lit.r, 0.7f, 0.06f);
+    EXPECT_NEAR(lit.b / lit.r, 0.4f, 0.08f);
+    // Within range, a colour is not brightened to the top.
+    lamp.GetComponent<engine::Light>()->SetIntensity(0.5f);
+    const Vec4 dim = Centre(Render());
+    EXPECT_LT(dim.r, 0.7f);
+    EXPECT_GT(dim.r, dim.b);
 }
 
 TEST_F(GlRendererTest, FogHidesFarThingsAndSparesNearOnes) {
