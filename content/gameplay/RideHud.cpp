@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeAreaFitter.h"
@@ -17,6 +18,7 @@
 #include "game/ride/GameConstants.h"
 #include "game/ride/GamePlayScript.h"
 #include "game/ride/RideGuide.h"
+#include "game/ride/RoadReset.h"
 #include "game/ride/TimerScript.h"
 #include "packages/bike_physics/BicycleCamera.h"
 
@@ -207,6 +209,14 @@ void BuildHud(Build& b) {
         if (rideRef) rideRef->PlayHorn();
     }, kAccent);
     horn.GetComponent<engine::RectTransform>()->anchoredPosition = {-390.0f, 40.0f};
+    // Over the horn, clear of the speedometer and the brake: rarely wanted, and refused (dimmed)
+    // while the taxi moves, so a stray tap there does nothing.
+    const engine::Ref<game::RoadReset> reset = b.links.reset;
+    SceneObject& unstick = Action(buttons, "ResetToRoad", "Reset", {1.0f, 0.0f}, {110.0f, 64.0f}, [reset] {
+        if (reset) reset->ResetToRoad();
+    }, kCalm);
+    unstick.GetComponent<engine::RectTransform>()->anchoredPosition = {-390.0f, 166.0f};
+    if (reset) reset->button = unstick.GetComponent<engine::Button>();
 
     auto corner = [&](const char* name, const char* label, float x, std::function<void()> call) {
         SceneObject& o = Action(buttons, name, label, {1.0f, 1.0f}, {96.0f, 64.0f}, std::move(call), kCalm);

@@ -12,6 +12,7 @@ class SceneObject;
 namespace game {
 class GamePlayScript;
 class RideGuide;
+class RoadReset;
 class TimerScript;
 }  // namespace game
 namespace packages::bike_physics {
@@ -30,6 +31,7 @@ struct RideUiLinks {
     engine::Ref<engine::SceneObject> mapView;                   // shown by the map button
     engine::Ref<packages::bike_physics::BicycleCamera> camera;  // the view button cycles its views; the arrow projects through it
     engine::Ref<game::RideGuide> guide;                         // the objective line, the arrow and the speedometer
+    engine::Ref<game::RoadReset> reset;                         // the reset button puts the taxi back on the road
 };
 
 // Builds the ride's canvas, laid out for a phone held sideways (1280 x 720) inside the screen's

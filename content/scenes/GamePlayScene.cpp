@@ -15,6 +15,7 @@
 #include "content/templates/DestinationMarker.h"
 #include "content/templates/TaxiTemplates.h"
 #include "content/traffic/RideTraffic.h"
+#include "content/traffic/TrafficNetwork.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -33,6 +34,7 @@
 #include "game/ride/MapPositions.h"
 #include "game/ride/MissionGoal.h"
 #include "game/ride/RideGuide.h"
+#include "game/ride/RoadReset.h"
 #include "game/ride/SpawnHandler.h"
 #include "game/ride/TimerScript.h"
 #include "game/sound/SoundManager.h"
@@ -162,7 +164,10 @@ void Shortcuts(game::GamePlayScript& ride, SceneObject& camera, SceneObject& map
     keys.bindings.push_back({{"c", "Camera"}, [cam] {
                                  if (cam) cam->NextView();
                              }});
-    keys.bindings.push_back({{"r"}, [] {
+    keys.bindings.push_back({{"r", "Reset"}, [] {
+                                 if (game::RoadReset* reset = game::RoadReset::instance.Get()) reset->ResetToRoad();
+                             }});
+    keys.bindings.push_back({{"t"}, [] {
                                  if (auto* rims = engine::Runtime::Current().FindObjectOfType<game::VehicleInfoGameplay>()) rims->Add();
                              }});
     keys.bindings.push_back({{"m"}, [map] {
@@ -193,6 +198,8 @@ void BuildGamePlay(const CityObjects& city) {
     ride.missionGoal = controller.AddComponent<game::MissionGoal>();
     ride.drivingTestGoal = controller.AddComponent<game::DrivingTestGoal>();
 
+    auto& reset = controller.AddComponent<game::RoadReset>();
+    if (SceneObject* lanes = engine::Runtime::Current().Find(traffic_names::kTrafficPaths)) reset.lanes = *lanes;
     auto& guide = controller.AddComponent<game::RideGuide>();
     guide.serviceStations.assign(city.serviceStations.begin(), city.serviceStations.end());
     WireRide(ride, city, camera, traffic);
@@ -210,7 +217,10 @@ void BuildGamePlay(const CityObjects& city) {
                             .route = ride.line};
     SceneObject& canvas = BuildRideUi(
         ride, timer,
-        RideUiLinks{.mapView = mapView, .camera = camera.GetComponent<packages::bike_physics::BicycleCamera>(), .guide = guide});
+        RideUiLinks{.mapView = mapView,
+                    .camera = camera.GetComponent<packages::bike_physics::BicycleCamera>(),
+                    .guide = guide,
+                    .reset = reset});
     SceneObject& hud = canvas.transform.Find("Hud")->Object();
     BuildRideMinimap(maps, hud);
     BuildRideMapOverlay(maps);

@@ -47,6 +47,7 @@ std::string_view VirtualButtonFor(PadButton button) {
         case PadButton::South: return "Camera";
         case PadButton::East: return "Back";
         case PadButton::North: return "Horn";
+        case PadButton::West: return "Reset";
         default: return {};
     }
 }

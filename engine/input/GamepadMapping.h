@@ -42,7 +42,7 @@ float ApplyDeadZone(float value, float deadZone);
 PadReadings MergePads(std::span<const PadReadings> pads);
 // The virtual axes for `pad`: each one none when its controls are at rest.
 PadAxes MapPadAxes(const PadReadings& pad, const GamepadMapping& mapping);
-// The virtual button a pad button presses ("Pause", "Camera", "Back"), or empty for none.
+// The virtual button a pad button presses ("Pause", "Camera", "Back", "Horn", "Reset"), or empty for none.
 std::string_view VirtualButtonFor(PadButton button);
 
 }  // namespace engine

@@ -275,7 +275,12 @@ struct PhysicsWorld::Impl {
     void FillContact(const physics_detail::PairHit& hit, bool forA, Contact& out) const;
 
     std::optional<RaycastHit> RayTest(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                      TriggerQuery triggers);
+                                      TriggerQuery triggers, const SceneObject* ignore);
+    std::optional<RaycastHit> SphereTest(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                         LayerMask mask, TriggerQuery triggers, const SceneObject* ignore);
+    std::vector<physics_detail::ColliderRecord*> SphereOverlaps(Vec3 centre, float radius, LayerMask mask,
+                                                                TriggerQuery triggers, const SceneObject* ignore,
+                                                                bool firstOnly);
 
     Runtime& runtime;
     btDefaultCollisionConfiguration configuration;

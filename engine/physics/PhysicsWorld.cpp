@@ -106,13 +106,26 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                                TriggerQuery triggers) {
-    return impl_->RayTest(origin, direction, maxDistance, mask, triggers);
+                                                TriggerQuery triggers, const SceneObject* ignore) {
+    return impl_->RayTest(origin, direction, maxDistance, mask, triggers, ignore);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask,
-                                                TriggerQuery triggers) {
-    return impl_->RayTest(ray.origin, ray.direction, maxDistance, mask, triggers);
+                                                TriggerQuery triggers, const SceneObject* ignore) {
+    return impl_->RayTest(ray.origin, ray.direction, maxDistance, mask, triggers, ignore);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                   LayerMask mask, TriggerQuery triggers, const SceneObject* ignore) {
+    return impl_->SphereTest(origin, radius, direction, maxDistance, mask, triggers, ignore);
+}
+
+std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, LayerMask mask,
+                                                       TriggerQuery triggers, const SceneObject* ignore) {
+    std::vector<Ref<Collider>> out;
+    for (ColliderRecord* c : impl_->SphereOverlaps(centre, radius, mask, triggers, ignore, false))
+        out.emplace_back(c->component);
+    return out;
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -4,7 +4,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Glm.h"
 #include "engine/math/Ray.h"
@@ -16,6 +18,7 @@ namespace engine {
 class Collider;
 class RaycastVehicle;
 class Rigidbody;
+class SceneObject;
 
 // One bit per layer (bit n for layer n).
 using LayerMask = std::uint32_t;
@@ -61,12 +64,31 @@ public:
 
     // The nearest collider on the layers of `mask` along the ray within `maxDistance` metres,
     // with transforms moved since the last step taken in first. A collider that holds the
-    // origin is not met. A zero-length direction or a negative distance writes one log line
-    // and meets nothing.
+    // origin is not met, nor are colliders on `ignore` or below it. A zero-length direction or
+    // a negative distance writes one log line and meets nothing.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
-                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit);
+                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit,
+                                      const SceneObject* ignore = nullptr);
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfiniteDistance,
-                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit);
+                                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit,
+                                      const SceneObject* ignore = nullptr);
+
+    // The first collider on the layers of `mask` that a sphere of `radius` metres meets when its
+    // centre moves from `origin` along `direction` for up to `maxDistance` metres. The hit's
+    // distance is how far the centre got, its point where the sphere touched. A collider the
+    // sphere already overlaps at `origin` is met at distance 0. Colliders on `ignore` or below it
+    // are left out. A radius not above 0, a zero-length direction or a negative distance writes
+    // one log line and meets nothing.
+    std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction,
+                                         float maxDistance = kInfiniteDistance, LayerMask mask = kAllLayers,
+                                         TriggerQuery triggers = TriggerQuery::Hit,
+                                         const SceneObject* ignore = nullptr);
+    // Every collider on the layers of `mask` that overlaps the sphere, each once, with
+    // transforms moved since the last step taken in first. Colliders on `ignore` or below it are
+    // left out. A radius not above 0 writes one log line and finds nothing.
+    std::vector<Ref<Collider>> OverlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers,
+                                             TriggerQuery triggers = TriggerQuery::Hit,
+                                             const SceneObject* ignore = nullptr);
 
     // Takes in transform and component changes now instead of at the next step.
     void SyncTransforms();

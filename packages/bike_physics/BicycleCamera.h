@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Glm.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 class SceneObject;
@@ -33,6 +34,15 @@ struct BicycleCameraDesc {
     float lookDamping = 0.12f;      // seconds of game time for the aim to follow, above 0
     float headingDamping = 0.35f;   // seconds of game time for the heading behind the target, above 0
     std::string shiftKey = "left shift";  // boost key besides the axes
+
+    // Keeping out of things: the camera's centre stays this far from solid colliders on
+    // `obstacleLayers` (and at least as far as its near plane's corners reach), pulling in
+    // along the line from above its target when something stands behind.
+    float clearance = 0.4f;                                 // metres, above 0
+    float pivotHeight = 2.6f;                               // metres above the target's origin, above its roof
+    engine::LayerMask obstacleLayers = engine::kAllLayers;
+    float pullInDamping = 0.08f;   // seconds of game time to close most of the way in, above 0
+    float pullOutDamping = 0.6f;   // seconds of game time to ease out again, above 0
 };
 
 // The player's chase camera and input: it follows its target smoothly from behind and
@@ -82,8 +92,12 @@ public:
     // Switches to preset `index`; out of range writes one log line and keeps the view.
     void SetView(int index);
     void NextView();
-    // Puts the camera at its resting place behind the target at once.
+    // Puts the camera at its resting place behind the target at once (pulled in at once
+    // when something stands there).
     void SnapToTarget();
+    // Metres the camera's centre keeps from solid colliders: the description's clearance, or
+    // more when the near plane's corners of a camera on the same object reach further.
+    float ClearanceRadius() const;
 
     void LateUpdate() override;
 
@@ -98,6 +112,11 @@ private:
     void ReadAxes();
     void ReleaseInputs();
     engine::Vec3 RestPosition(const engine::SceneObject& target, float heading) const;
+    // What the camera aims at: over the target, moving ahead of it the further in it is pulled.
+    engine::Vec3 LookPoint(const engine::SceneObject& target) const;
+    // Where the camera may stand on the way from above `target` to `wanted`; `dt` 0 pulls in
+    // and out at once.
+    engine::Vec3 KeepClear(const engine::SceneObject& target, engine::Vec3 wanted, float dt);
 
     BicycleCameraDesc desc_;
     engine::Ref<engine::SceneObject> target_;
@@ -107,6 +126,8 @@ private:
     bool snapped_ = false;
     float heading_ = 0.0f;  // degrees, the yaw the camera sits behind
     engine::Vec3 velocity_{0.0f};
+    engine::Vec3 free_{0.0f};  // where it would be with nothing in the way
+    float arm_ = -1.0f;        // share of the way from the pivot out to free_ it may go; below 0 before the first look
     engine::Vec3 lookPoint_{0.0f};
 };
 

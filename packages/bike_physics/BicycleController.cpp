@@ -29,6 +29,8 @@ constexpr float kStoppedSpeed = 0.3f;
 // Pedalling eases off over the last metre per second before the target speed, so
 // the speed settles on it instead of overshooting.
 constexpr float kTaperSpeed = 1.0f;
+// Steering below this share of full lock is a bend, not a turn: the rider keeps the pace.
+constexpr float kGentleSteer = 0.5f;
 // Cadence band the automatic gears keep to while pedalling, revolutions per minute.
 constexpr float kShiftUpCadence = 90.0f;
 constexpr float kShiftDownCadence = 57.0f;
@@ -98,6 +100,7 @@ BicycleDesc Checked(BicycleDesc d) {
     c.Positive(&BicycleDesc::reverseSpeed, "reverseSpeed");
     c.Positive(&BicycleDesc::pedalForce, "pedalForce");
     c.Positive(&BicycleDesc::boostForce, "boostForce");
+    c.Positive(&BicycleDesc::reverseForce, "reverseForce");
     c.Positive(&BicycleDesc::brakeForce, "brakeForce");
     c.Positive(&BicycleDesc::handbrakeForce, "handbrakeForce");
     c.NotNegative(&BicycleDesc::rollingResistance, "rollingResistance");
@@ -109,6 +112,8 @@ BicycleDesc Checked(BicycleDesc d) {
         d.minSteerDegrees = d.maxSteerDegrees;
     }
     c.Positive(&BicycleDesc::steerRate, "steerRate");
+    c.Positive(&BicycleDesc::cornerSpeed, "cornerSpeed");
+    c.NotNegative(&BicycleDesc::cornerBrakeForce, "cornerBrakeForce");
     c.NotNegative(&BicycleDesc::maxLeanDegrees, "maxLeanDegrees");
     c.NotNegative(&BicycleDesc::uprightStiffness, "uprightStiffness");
     c.NotNegative(&BicycleDesc::uprightDamping, "uprightDamping");
@@ -236,6 +241,21 @@ void BicycleController::StandUp() {
     lyingSeconds_ = 0.0f;
 }
 
+void BicycleController::Place(Vec3 position, float yawDegrees) {
+    engine::Rigidbody* body = Body();
+    if (!body) return;
+    body->SetPosition(position);
+    body->SetRotation(engine::EulerDegrees(0.0f, yawDegrees, 0.0f));
+    body->SetVelocity(Vec3(0.0f));
+    body->SetAngularVelocity(Vec3(0.0f));
+    forwardInput = backwardInput = steerInput = 0.0f;
+    shift = handbrake = false;
+    steerAmount_ = steerDegrees_ = leanDegrees_ = 0.0f;
+    cadence_ = 0.0f;
+    boosting_ = false;
+    lyingSeconds_ = 0.0f;
+}
+
 void BicycleController::WatchForFall(float step) {
     if (desc_.standUpSeconds <= 0.0f) return;
     const engine::Rigidbody& body = *Body();
@@ -334,11 +354,14 @@ void BicycleController::Pedal(float step, float forwardSpeed) {
     float rearBrake = 0.0f;    // newtons over the rear wheels only
     bool reversing = false;
 
+    // How hard it is turning: nothing below half lock, all of it at full lock.
+    const float sharpness = engine::Clamp01((std::abs(steerAmount_) - kGentleSteer) / (1.0f - kGentleSteer));
+    const float cornerTarget = engine::Lerp(desc_.boostSpeed, desc_.cornerSpeed, sharpness);
     if (forwardInput > 0.0f) {
         if (forwardSpeed < -kStoppedSpeed) {
             brake = desc_.brakeForce * forwardInput;  // rolling back: stop first
         } else {
-            const float target = (boosting_ ? desc_.boostSpeed : desc_.cruiseSpeed) * forwardInput;
+            const float target = std::min((boosting_ ? desc_.boostSpeed : desc_.cruiseSpeed) * forwardInput, cornerTarget);
             const float force = boosting_ ? desc_.boostForce : desc_.pedalForce;
             drive = force * forwardInput * engine::Clamp01((target - forwardSpeed) / kTaperSpeed);
         }
@@ -350,8 +373,13 @@ void BicycleController::Pedal(float step, float forwardSpeed) {
         } else if (forwardInput <= 0.0f) {
             reversing = true;
             const float target = desc_.reverseSpeed * backwardInput;
-            drive = -desc_.pedalForce * 0.5f * backwardInput * engine::Clamp01((target + forwardSpeed) / kTaperSpeed);
+            drive = -desc_.reverseForce * backwardInput * engine::Clamp01((target + forwardSpeed) / kTaperSpeed);
         }
+    }
+    // Too fast for the turn: the rider brakes into it, pedalling or not.
+    if (sharpness > 0.0f && forwardSpeed > cornerTarget && !reversing) {
+        const float over = engine::Clamp01((forwardSpeed - cornerTarget) / kTaperSpeed);
+        brake = std::max(brake, desc_.cornerBrakeForce * over);
     }
     if (handbrake) {
         drive = 0.0f;

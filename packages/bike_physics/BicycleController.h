@@ -39,9 +39,10 @@ struct BicycleDesc {
     float boostSpeed = 13.9f;                     // metres per second while boosting, at least cruiseSpeed
     float boostSeconds = 3.0f;                    // boost that a full reserve holds, above 0
     float boostRechargeSeconds = 12.0f;           // empty to full reserve, above 0
-    float reverseSpeed = 1.4f;                    // metres per second backwards, above 0
+    float reverseSpeed = 2.8f;                    // metres per second backwards, above 0
     float pedalForce = 380.0f;                    // newtons over the rear wheels, above 0
     float boostForce = 900.0f;                    // newtons over the rear wheels while boosting, above 0
+    float reverseForce = 360.0f;                  // newtons over the rear wheels backwards, above 0
     float brakeForce = 900.0f;                    // newtons over all wheels, above 0
     float handbrakeForce = 1200.0f;               // newtons over the rear wheels, above 0
     float rollingResistance = 12.0f;              // newtons per wheel while coasting, 0 or more
@@ -50,6 +51,10 @@ struct BicycleDesc {
     float maxSteerDegrees = 30.0f;                // front wheel lock at walking pace, above 0
     float minSteerDegrees = 12.0f;                // lock at cruising speed (less beyond), above 0, at most maxSteerDegrees
     float steerRate = 4.0f;                       // steering travel per second, fraction of full lock, above 0
+    // Into a sharp turn the rider eases off and brakes toward this speed (at full lock; less
+    // the less it steers), so that a turn taken at cruise stays on the road and on its wheels.
+    float cornerSpeed = 3.8f;                     // metres per second, above 0
+    float cornerBrakeForce = 700.0f;              // newtons over all wheels at most, 0 or more
     float maxLeanDegrees = 14.0f;                 // how far the lean body tips into a turn, 0 or more
 
     float uprightStiffness = 900.0f;              // newton metres per radian of roll, 0 or more
@@ -122,6 +127,9 @@ public:
     float TiltDegrees() const;
     // Stands the bicycle upright where it is, keeping its heading, at rest.
     void StandUp();
+    // Puts the bicycle upright at `position` (its origin, metres) facing `yawDegrees` (0 along
+    // +Z, 90 along +X), at rest, its steering straight and nothing held.
+    void Place(engine::Vec3 position, float yawDegrees);
     const BicycleDesc& Desc() const { return desc_; }
 
     engine::Rigidbody* Body() const;

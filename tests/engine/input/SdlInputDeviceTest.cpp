@@ -313,7 +313,8 @@ TEST(GamepadMappingTest, RawValuesPadsAndButtons) {
         std::string_view name;
     };
     for (const Case& c : {Case{PadButton::Start, "Pause"}, Case{PadButton::South, "Camera"},
-                          Case{PadButton::East, "Back"}, Case{PadButton::North, "Horn"}, Case{PadButton::Guide, ""}})
+                          Case{PadButton::East, "Back"}, Case{PadButton::North, "Horn"}, Case{PadButton::West, "Reset"},
+                          Case{PadButton::Guide, ""}})
         EXPECT_EQ(VirtualButtonFor(c.button), c.name);
 }
 

@@ -114,6 +114,13 @@ TEST_F(RaycastTest, ReportsTheChildColliderAndItsBody) {
     const auto low = World().Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f));
     ASSERT_TRUE(low);
     EXPECT_EQ(low->object.Get(), &car);
+    // Left out, the car and its roof let the ray through; leaving out the roof keeps the car.
+    EXPECT_FALSE(World().Raycast(Vec3(0.0f, 2.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), kInfiniteDistance, kAllLayers,
+                                 TriggerQuery::Hit, &car));
+    const auto pastRoof = World().Raycast(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), kInfiniteDistance,
+                                          kAllLayers, TriggerQuery::Hit, &roof);
+    ASSERT_TRUE(pastRoof);
+    EXPECT_EQ(pastRoof->object.Get(), &car);
 }
 
 TEST_F(RaycastTest, SeesWhatMovedOrAppearedThisFrame) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "packages/bike_physics/BicycleCamera.h"
 #include "tests/packages/bike_physics/BikeFixture.h"
 
@@ -36,6 +38,19 @@ protected:
                engine::Vec3(0.0f, view.height, 0.0f);
     }
     engine::Vec3 CameraPosition() const { return cameraObject->transform.Position(); }
+    // Pulled in over the cab it looks ahead the way the bicycle faces, at a slant down at the
+    // road past the rider rather than at the cab's roof; from behind the cab the rider's head
+    // stays in a 62 degree tall picture (from straight above the rider it cannot).
+    void ExpectLooksAheadOverTheRider(bool riderInView) const {
+        const engine::Vec3 f = cameraObject->transform.Forward();
+        EXPECT_GT(glm::dot(glm::normalize(engine::Vec3(f.x, 0.0f, f.z)), bikeObject->transform.Forward()), 0.95f);
+        EXPECT_GT(f.y, -0.6f) << "down at the roof";
+        EXPECT_LT(f.y, 0.0f);
+        const engine::Vec3 head = bikeObject->transform.Position() + engine::Vec3(0.0f, 1.5f, 0.0f);
+        if (riderInView) {
+            EXPECT_GT(glm::dot(f, glm::normalize(head - CameraPosition())), std::cos(glm::radians(31.0f)));
+        }
+    }
 
     engine::SceneObject* cameraObject = nullptr;
     BicycleCamera* camera = nullptr;
@@ -188,14 +203,85 @@ TEST_F(BicycleCameraTest, ANewTargetTakesTheDrivingAwayFromTheOldOne) {
     EXPECT_LT(std::abs(bike->ForwardSpeed()), 0.2f);
 }
 
+// A box standing on the ground, solid, at `centre`.
+engine::SceneObject& Wall(const char* name, engine::Vec3 centre, engine::Vec3 size) {
+    engine::SceneObject& wall = engine::SceneObject::Create(name);
+    wall.transform.SetPosition(centre);
+    wall.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = size});
+    return wall;
+}
+
+// True when the camera's clearance sphere touches any solid collider but the bicycle's own.
+bool CameraInsideSomething(const BicycleCamera& camera, const engine::SceneObject& bike) {
+    return !engine::PhysicsWorld::Current()
+                .OverlapSphere(camera.ObjectTransform().Position(), camera.ClearanceRadius() * 0.95f, engine::kAllLayers,
+                               engine::TriggerQuery::Ignore, &bike)
+                .empty();
+}
+
+TEST_F(BicycleCameraTest, PullsInFrontOfABusThatDrivesUpBehindAndEasesOutWhenItTurnsAway) {
+    // A bus three metres tall, as wide as a lane, driving up behind at a crawl.
+    engine::SceneObject& bus = Wall("Bus", {0.0f, 1.6f, -20.0f}, {2.5f, 3.2f, 11.0f});
+    bus.AddComponent<engine::Rigidbody>(engine::BodyDesc{.isKinematic = true});
+    float worstStep = 0.0f;
+    engine::Vec3 last = CameraPosition();
+    for (int i = 0; i < 300; ++i) {
+        // It stops with its front a metre and a half behind the bicycle's cab.
+        const float z = std::min(-20.0f + 3.0f * static_cast<float>(i) / 60.0f, -8.1f);
+        bus.transform.SetPosition({0.0f, 1.6f, z});
+        Frames(1);
+        ASSERT_FALSE(CameraInsideSomething(*camera, *bikeObject)) << "frame " << i;
+        worstStep = std::max(worstStep, glm::length(CameraPosition() - last));
+        last = CameraPosition();
+    }
+    EXPECT_LT(worstStep, 0.25f) << "it was pulled in smoothly";
+    EXPECT_GT(CameraPosition().z, -2.6f - camera->ClearanceRadius() * 0.5f) << "in front of the bus";
+    EXPECT_LT(CameraPosition().z, bikeObject->transform.Position().z) << "still behind the rider";
+    ExpectLooksAheadOverTheRider(true);
+
+    // The bus turns off: the camera goes back out over a while, not in one jump.
+    bus.transform.SetPosition({30.0f, 1.6f, -8.1f});
+    Frames(1);
+    const float firstStep = glm::length(CameraPosition() - last);
+    EXPECT_LT(firstStep, 0.5f);
+    RunSeconds(3.0f);
+    EXPECT_LT(glm::length(CameraPosition() - Rest()), 0.05f);
+}
+
+TEST_F(BicycleCameraTest, AgainstAWallItRisesOverTheRiderInsteadOfEnteringEither) {
+    Wall("Wall", {0.0f, 3.0f, -2.0f}, {20.0f, 6.0f, 1.0f});  // a building face half a metre behind the cab
+    camera->SnapToTarget();
+    EXPECT_FALSE(CameraInsideSomething(*camera, *bikeObject));
+    // Above the rider's own body, not in it.
+    EXPECT_GT(CameraPosition().y, 2.0f);
+    EXPECT_GT(CameraPosition().z, -1.5f);
+    RunSeconds(1.0f);
+    EXPECT_FALSE(CameraInsideSomething(*camera, *bikeObject));
+    EXPECT_GT(CameraPosition().z, -1.5f) << "on the rider's side of the wall";
+    ExpectLooksAheadOverTheRider(false);
+}
+
+TEST_F(BicycleCameraTest, KeepsItsNearPlaneClearOfWalls) {
+    auto& view = cameraObject->AddComponent<engine::Camera>(engine::CameraDesc{.fieldOfView = 62.0f, .nearClip = 0.3f});
+    engine::Camera::SetScreenSize({2400.0f, 1080.0f});
+    // The corners of a 0.3 m near plane at 20:9 reach half a metre out.
+    EXPECT_GT(camera->ClearanceRadius(), 0.5f);
+    view.SetClipPlanes(0.05f, 100.0f);
+    EXPECT_FLOAT_EQ(camera->ClearanceRadius(), BicycleCameraDesc{}.clearance);
+}
+
 TEST_F(BicycleCameraTest, BadDescriptionFieldsLogAndKeepDefaults) {
     engine::Log::Clear();
     BicycleCameraDesc desc;
     desc.views.clear();
     desc.positionDamping = 0.0f;
+    desc.clearance = -1.0f;
+    desc.pullOutDamping = std::nanf("");
     BicycleCamera bad(desc);
     EXPECT_TRUE(engine::Log::Contains("BicycleCameraDesc.views is empty"));
     EXPECT_TRUE(engine::Log::Contains("BicycleCameraDesc.positionDamping"));
+    EXPECT_TRUE(engine::Log::Contains("BicycleCameraDesc.clearance"));
+    EXPECT_TRUE(engine::Log::Contains("BicycleCameraDesc.pullOutDamping"));
     EXPECT_EQ(bad.ViewCount(), static_cast<int>(BicycleCameraDesc{}.views.size()));
 }
 

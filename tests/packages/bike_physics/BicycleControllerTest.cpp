@@ -8,6 +8,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "tests/packages/bike_physics/BikeFixture.h"
 
@@ -18,6 +19,7 @@ using packages::bike_physics::BicycleController;
 using packages::bike_physics::BicycleDesc;
 
 constexpr float kCruise = BicycleDesc{}.cruiseSpeed;
+constexpr float kCorner = BicycleDesc{}.cornerSpeed;
 
 using BicycleControllerTest = BikeFixture;
 
@@ -176,19 +178,56 @@ TEST_F(BicycleControllerTest, SteersLessAtSpeedAndLeansIntoTheTurn) {
     const float slowLock = bike->SteerDegrees();
     EXPECT_NEAR(slowLock, BicycleDesc{}.maxSteerDegrees, 4.0f);
     Pedal(5.0f, 1.0f, 0.0f);
-    Pedal(1.0f, 1.0f, 1.0f);
-    EXPECT_NEAR(bike->SteerDegrees(), BicycleDesc{}.minSteerDegrees, 1.5f);
-    EXPECT_GT(bike->LeanDegrees(), 0.5f * BicycleDesc{}.maxLeanDegrees);
+    // Half lock is a bend taken at cruise, with half the narrow lock of cruising speed.
+    Pedal(1.0f, 1.0f, 0.5f);
+    EXPECT_NEAR(bike->ForwardSpeed(), kCruise, 0.05f * kCruise);
+    EXPECT_NEAR(bike->SteerDegrees(), 0.5f * BicycleDesc{}.minSteerDegrees, 1.0f);
+    EXPECT_GT(bike->LeanDegrees(), 0.3f * BicycleDesc{}.maxLeanDegrees);
     // Leaning right tips the rider's top toward +X of the bicycle.
     EXPECT_GT((lean.transform.LocalRotation() * engine::Vec3(0, 1, 0)).x, 0.1f);
     // Steering right turns toward +X.
     EXPECT_GT(Position().x, 0.5f);
 }
 
+TEST_F(BicycleControllerTest, ASharpTurnAtCruiseSlowsToTheCornerSpeedAndTurnsTight) {
+    struct Case {
+        float steer;
+        float settledSpeed;  // metres per second
+    };
+    const BicycleDesc d;
+    // Up to half lock it keeps the pace; beyond, the rider eases off toward the corner speed.
+    for (const Case& c : {Case{0.3f, d.cruiseSpeed}, Case{0.5f, d.cruiseSpeed},
+                          Case{0.75f, std::min(d.cruiseSpeed, engine::Lerp(d.boostSpeed, d.cornerSpeed, 0.5f))},
+                          Case{1.0f, d.cornerSpeed}}) {
+        SCOPED_TRACE(c.steer);
+        bike->StandUp();
+        Pedal(5.0f);
+        ASSERT_NEAR(bike->ForwardSpeed(), d.cruiseSpeed, 0.05f * d.cruiseSpeed);
+        Pedal(3.0f, 1.0f, c.steer);
+        EXPECT_NEAR(bike->ForwardSpeed(), c.settledSpeed, 0.08f * c.settledSpeed);
+        EXPECT_EQ(bike->GroundedWheels(), 3);
+    }
+    // At full lock it slows within a second, and rides a circle a junction holds.
+    bike->StandUp();
+    Pedal(5.0f);
+    engine::Vec3 start = Position();
+    Pedal(1.0f, 1.0f, 1.0f);
+    EXPECT_LT(bike->ForwardSpeed(), d.cornerSpeed * 1.15f);
+    engine::Vec3 lo = Position(), hi = Position();
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        lo = glm::min(lo, Position());
+        hi = glm::max(hi, Position());
+    }
+    EXPECT_LT(hi.x - lo.x, 10.0f) << "the circle's width";
+    EXPECT_LT(hi.z - lo.z, 10.0f);
+    EXPECT_GT(glm::length(Position() - start), 0.0f);
+}
+
 struct UprightCase {
     const char* name;
     std::function<void(BicycleController&, float t)> ride;
-    bool keepsRiding = true;
+    float keepsSpeed = 0.8f * kCruise;  // metres per second at the end, at least
 };
 void PrintTo(const UprightCase& c, std::ostream* os) { *os << c.name; }
 
@@ -206,27 +245,26 @@ TEST_P(StaysUprightTest, WhileSteeringAtSpeedOnFlatGround) {
     }
     EXPECT_LT(worstTilt, 10.0f);
     EXPECT_GE(fewestWheels, 2);
-    if (GetParam().keepsRiding) {
-        EXPECT_GT(bike->ForwardSpeed(), 0.8f * kCruise);
-    }
+    EXPECT_GT(bike->ForwardSpeed(), GetParam().keepsSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Riding, StaysUprightTest,
     ::testing::Values(
-        UprightCase{"FullRight", [](BicycleController& b, float) { b.steerInput = 1.0f; }},
-        UprightCase{"FullLeft", [](BicycleController& b, float) { b.steerInput = -1.0f; }},
-        UprightCase{"Slalom", [](BicycleController& b, float seconds) { b.steerInput = std::fmod(seconds, 1.0f) < 0.5f ? 1.0f : -1.0f; }},
+        UprightCase{"FullRight", [](BicycleController& b, float) { b.steerInput = 1.0f; }, 0.9f * kCorner},
+        UprightCase{"FullLeft", [](BicycleController& b, float) { b.steerInput = -1.0f; }, 0.9f * kCorner},
+        UprightCase{"HalfRight", [](BicycleController& b, float) { b.steerInput = 0.5f; }},
+        UprightCase{"Slalom", [](BicycleController& b, float seconds) { b.steerInput = std::fmod(seconds, 1.0f) < 0.5f ? 1.0f : -1.0f; }, 0.9f * kCorner},
         UprightCase{"BoostedTurn", [](BicycleController& b, float) {
                         b.shift = true;
                         b.steerInput = 1.0f;
-                    }},
+                    }, 0.9f * kCorner},
         UprightCase{"BrakingInATurn", [](BicycleController& b, float seconds) {
                         b.steerInput = 1.0f;
                         b.forwardInput = seconds < 2.0f ? 1.0f : 0.0f;
                         b.backwardInput = seconds < 2.0f ? 0.0f : 1.0f;
                     },
-                    false}),
+                    -1e9f}),
     [](const ::testing::TestParamInfo<UprightCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BicycleControllerTest, StrongSideImpulseTipsItAndALightOneDoesNot) {
@@ -352,6 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const BicycleDesc& d) { return d.boostSpeed == d.cruiseSpeed; }},
         BadDesc{"minSteerDegrees", [](BicycleDesc& d) { d.minSteerDegrees = 50.0f; },
                 [](const BicycleDesc& d) { return d.minSteerDegrees == d.maxSteerDegrees; }},
+        BadDesc{"cornerSpeed", [](BicycleDesc& d) { d.cornerSpeed = 0.0f; },
+                [](const BicycleDesc& d) { return d.cornerSpeed == BicycleDesc{}.cornerSpeed; }},
         BadDesc{"gearCount", [](BicycleDesc& d) { d.gearCount = 0; },
                 [](const BicycleDesc& d) { return d.gearCount == BicycleDesc{}.gearCount; }},
         BadDesc{"gearStep", [](BicycleDesc& d) { d.gearStep = 1.0f; },
