@@ -64,6 +64,19 @@ constexpr Vec2 kTierCard{300.0f, 190.0f};
 constexpr Vec2 kTierGap{30.0f, 20.0f};
 constexpr std::array<int, 6> kTiers{1, 2, 3, 4, 5, 10};
 
+// The space between the title and the screen's foot; content centred in it keeps clear of the
+// title on the shorter canvases of long phones (a 20:9 screen is 644 reference pixels tall).
+SceneObject& Body(SceneObject& screen, float bottom) {
+    const float top = kTop + 80.0f;
+    SceneObject& body = screen.CreateChild("Body");
+    auto& rect = body.AddComponent<engine::RectTransform>();
+    rect.anchorMin = Vec2(0.0f);
+    rect.anchorMax = Vec2(1.0f);
+    rect.sizeDelta = {0.0f, -(top + bottom)};
+    rect.anchoredPosition = {0.0f, (bottom - top) * 0.5f};
+    return body;
+}
+
 // A screen over the others and under the header: a shade that takes every tap, a title and Back.
 SceneObject& Screen(MenuBuild& b, const char* name, const char* title, std::function<void()> back) {
     SceneObject& screen = Panel(b.safeArea, name);
@@ -250,9 +263,9 @@ void BuildWatchVideoStore(MenuBuild& b) {
         if (script) script->BacktoMM();
     });
     auto& store = screen.AddComponent<game::WatchVideoStore>();
-    SceneObject& grid = screen.CreateChild("Tiers");
+    SceneObject& grid = Body(screen, kMargin).CreateChild("Tiers");
     grid.AddComponent<engine::RectTransform>().Place(
-        Vec2(0.5f), {3.0f * kTierCard.x + 2.0f * kTierGap.x, 2.0f * kTierCard.y + kTierGap.y}, {0.0f, -50.0f});
+        Vec2(0.5f), {3.0f * kTierCard.x + 2.0f * kTierGap.x, 2.0f * kTierCard.y + kTierGap.y});
     for (std::size_t i = 0; i < kTiers.size(); ++i) TierCard(grid, store, menu, i);
     b.script.watchVideoStore = screen;
 }
