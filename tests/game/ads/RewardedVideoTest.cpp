@@ -42,6 +42,8 @@ protected:
         AdMob_Nal::instance = {};
         AdMob_Nal::rewardedAd.reset();
         AdMob_Nal::appId = "ca-app-pub-3940256099942544~3347511713";
+        // Set here, not left to its first value: the identifier holder's tests clear it.
+        AdMob_Nal::rewardedAdID = "ca-app-pub-3940256099942544/5224354917";
         RewardedAdsController::Instance = {};
         Data_Nal::instance = {};
         Data_Nal::AdType = 0;
