@@ -222,6 +222,9 @@ TEST_F(RewardedVideoTest, EventsReachTheGameOnTheMainThreadAtTheFrameStart) {
     Data_Nal::AdType = 3;
     controller->ShowRewardedAd();
     MobileAds::WaitForPendingEvents();
+    // The next video's load, asked for as the closed event is handled, must not answer inside
+    // the frame: on a slow (sanitized) run it would, and its event would still be pending.
+    MobileAds::SetStoppedClock(true);
     // The SDK has finished on its own thread; nothing has reached the game yet.
     EXPECT_GE(AdEventQueue::Pending(), 2u);
     EXPECT_EQ(AdToast::Count(), 0);
