@@ -19,8 +19,9 @@ void BuildAdPanels(Build& b) {
     root.AddComponent<engine::RectTransform>().StretchToParent();
     auto& loading = root.AddComponent<game::FreeModeAdLoading>();
 
-    // Top middle, where a delivery's clock would be: a free ride has none.
-    SceneObject& panel = Box(root, "AdLoadingPanel", {0.5f, 1.0f}, {420.0f, 64.0f}, colours::kCard, {0.0f, -16.0f});
+    // Top middle, just under the objective line (a free ride's says what to do), so that
+    // neither covers the other.
+    SceneObject& panel = Box(root, "AdLoadingPanel", {0.5f, 1.0f}, {420.0f, 64.0f}, colours::kCard, {0.0f, -94.0f});
     panel.GetComponent<engine::Image>()->cornerRadius = 14.0f;
     engine::Text& text = Label(panel, "Loadtext", "", 34, Vec2(0.5f), {400.0f, 60.0f}, colours::kGold);
     text.bold = true;

@@ -26,6 +26,19 @@ constexpr Vec2 kCell{600.0f, 90.0f};
 constexpr Vec2 kGap{24.0f, 10.0f};
 constexpr Vec2 kSlot{140.0f, 64.0f};  // the claim button, the claimed mark and the not-yet mark
 
+// The space between the title and the screen's foot; content centred in it keeps clear of the
+// title on the shorter canvases of long phones (a 20:9 screen is 644 reference pixels tall).
+SceneObject& Body(SceneObject& screen, float bottom) {
+    const float top = kTop + 80.0f;
+    SceneObject& body = screen.CreateChild("Body");
+    auto& rect = body.AddComponent<engine::RectTransform>();
+    rect.anchorMin = Vec2(0.0f);
+    rect.anchorMax = Vec2(1.0f);
+    rect.sizeDelta = {0.0f, -(top + bottom)};
+    rect.anchoredPosition = {0.0f, (bottom - top) * 0.5f};
+    return body;
+}
+
 struct Award {
     const char* title;
     const char* text;
@@ -128,9 +141,8 @@ void BuildAchievements(MenuBuild& b) {
            {kMargin + 75.0f, -kTop - 40.0f});
 
     auto& manager = screen.AddComponent<game::AchievementsManager>();
-    SceneObject& grid = screen.CreateChild("Grid");
-    grid.AddComponent<engine::RectTransform>().Place(Vec2(0.5f), {2.0f * kCell.x + kGap.x, 4.0f * kCell.y + 3.0f * kGap.y},
-                                                     {0.0f, -47.0f});
+    SceneObject& grid = Body(screen, kMargin).CreateChild("Grid");
+    grid.AddComponent<engine::RectTransform>().Place(Vec2(0.5f), {2.0f * kCell.x + kGap.x, 4.0f * kCell.y + 3.0f * kGap.y});
     for (std::size_t i = 0; i < kAwards.size(); ++i) manager.achievements.push_back(AwardCell(grid, manager, menu, i));
     XpCell(grid);
 

@@ -28,15 +28,20 @@ namespace {
 
 constexpr float kTop = 92.0f;  // the header's height
 
-// --- The store: six rows on a strip that slides 1500 pixels behind a 1000-pixel window ---
-constexpr float kWindowWidth = 1000.0f;
-constexpr Vec2 kRowCard{350.0f, 340.0f};
-constexpr float kRowGap = 40.0f;
-// The arrows stop the strip at 0 and -100 on the left and at -1400 and -1500 on the right, so
-// it keeps this much space at each end: the cards always fill the window edge to edge or sit
-// this far in from it, never cut.
+// --- The store: six rows, three to a page, on a strip that slides behind a window ---
+// The arrows stop the strip at 0 and -100 on the left and at -1400 (and, for a moment, -1500)
+// on the right. Each page of three rows is as wide as the window less those 100 pixels and
+// sits 100 pixels in from the window's left edge at its stop, so that every stop shows three
+// whole rows and none cut at an edge.
 constexpr float kStripPadding = 100.0f;
+constexpr float kPageStride = 1400.0f;  // the second page is where the right arrow stops
+constexpr int kRowsPerPage = 3;
+constexpr Vec2 kRowCard{290.0f, 340.0f};
+constexpr float kRowGap = 25.0f;
+constexpr float kWindowWidth = kStripPadding + kRowsPerPage * kRowCard.x + (kRowsPerPage - 1) * kRowGap;
 constexpr float kSlide = 1500.0f;
+constexpr Vec2 kArrow{64.0f, 120.0f};
+constexpr float kArrowGap = 14.0f;  // between the window's edge and an arrow
 
 struct StoreRow {
     const char* title;
@@ -58,6 +63,19 @@ constexpr std::array<StoreRow, 6> kStoreRows{{
 constexpr Vec2 kTierCard{300.0f, 190.0f};
 constexpr Vec2 kTierGap{30.0f, 20.0f};
 constexpr std::array<int, 6> kTiers{1, 2, 3, 4, 5, 10};
+
+// The space between the title and the screen's foot; content centred in it keeps clear of the
+// title on the shorter canvases of long phones (a 20:9 screen is 644 reference pixels tall).
+SceneObject& Body(SceneObject& screen, float bottom) {
+    const float top = kTop + 80.0f;
+    SceneObject& body = screen.CreateChild("Body");
+    auto& rect = body.AddComponent<engine::RectTransform>();
+    rect.anchorMin = Vec2(0.0f);
+    rect.anchorMax = Vec2(1.0f);
+    rect.sizeDelta = {0.0f, -(top + bottom)};
+    rect.anchoredPosition = {0.0f, (bottom - top) * 0.5f};
+    return body;
+}
 
 // A screen over the others and under the header: a shade that takes every tap, a title and Back.
 SceneObject& Screen(MenuBuild& b, const char* name, const char* title, std::function<void()> back) {
@@ -84,7 +102,8 @@ engine::Text& CoinAmount(SceneObject& card, const char* name, int fontSize, floa
 void StoreRowCard(SceneObject& strip, game::StoreScript& store, const engine::Ref<game::MainMenu>& menu, std::size_t i) {
     const StoreRow& r = kStoreRows[i];
     const int number = static_cast<int>(i) + 1;  // the row's key number, as its button passes it
-    const float x = kStripPadding + static_cast<float>(i) * (kRowCard.x + kRowGap) + kRowCard.x * 0.5f;
+    const float page = static_cast<float>(i / kRowsPerPage), slot = static_cast<float>(i % kRowsPerPage);
+    const float x = page * kPageStride + kStripPadding + slot * (kRowCard.x + kRowGap) + kRowCard.x * 0.5f;
     SceneObject& card = Box(strip, "Row" + std::to_string(number), {0.0f, 0.5f}, kRowCard, colours::kCardRaised,
                             {x, 0.0f}, 22.0f);
     SceneObject& band = Box(card, "Band", {0.5f, 1.0f}, {kRowCard.x, 60.0f}, r.colour, {0.0f, -30.0f}, 22.0f);
@@ -175,12 +194,11 @@ void BuildStore(MenuBuild& b) {
 
     // The handler wires the arrows itself.
     auto& slide = screen.AddComponent<game::StoreHandler>();
-    SceneObject& left = Button(screen, "Left", "", Vec2(0.5f), {72.0f, 120.0f}, {},
-                               {.colour = colours::kQuiet, .icon = menu_art::kChevronLeft},
-                               {-kWindowWidth * 0.5f - 52.0f, -30.0f});
-    SceneObject& right = Button(screen, "Right", "", Vec2(0.5f), {72.0f, 120.0f}, {},
-                                {.colour = colours::kQuiet, .icon = menu_art::kChevronRight},
-                                {kWindowWidth * 0.5f + 52.0f, -30.0f});
+    const float arrowX = kWindowWidth * 0.5f + kArrowGap + kArrow.x * 0.5f;
+    SceneObject& left = Button(screen, "Left", "", Vec2(0.5f), kArrow, {},
+                               {.colour = colours::kQuiet, .icon = menu_art::kChevronLeft}, {-arrowX, -30.0f});
+    SceneObject& right = Button(screen, "Right", "", Vec2(0.5f), kArrow, {},
+                                {.colour = colours::kQuiet, .icon = menu_art::kChevronRight}, {arrowX, -30.0f});
     slide.left = left.GetComponent<engine::Button>();
     slide.right = right.GetComponent<engine::Button>();
     slide.left->interactable = false;
@@ -245,9 +263,9 @@ void BuildWatchVideoStore(MenuBuild& b) {
         if (script) script->BacktoMM();
     });
     auto& store = screen.AddComponent<game::WatchVideoStore>();
-    SceneObject& grid = screen.CreateChild("Tiers");
+    SceneObject& grid = Body(screen, kMargin).CreateChild("Tiers");
     grid.AddComponent<engine::RectTransform>().Place(
-        Vec2(0.5f), {3.0f * kTierCard.x + 2.0f * kTierGap.x, 2.0f * kTierCard.y + kTierGap.y}, {0.0f, -50.0f});
+        Vec2(0.5f), {3.0f * kTierCard.x + 2.0f * kTierGap.x, 2.0f * kTierCard.y + kTierGap.y});
     for (std::size_t i = 0; i < kTiers.size(); ++i) TierCard(grid, store, menu, i);
     b.script.watchVideoStore = screen;
 }

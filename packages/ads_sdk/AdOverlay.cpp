@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "packages/ads_sdk/InterstitialAd.h"
+#include "packages/ads_sdk/MobileAds.h"
 #include "packages/ads_sdk/RewardedAd.h"
 
 namespace packages::ads_sdk {
@@ -102,6 +104,8 @@ void AdOverlay::Build() {
 }
 
 void AdOverlay::Update() {
+    // The overlay lives for the whole run, so it is what moves the SDK's frame clock.
+    MobileAds::AdvanceFrame(engine::Time::UnscaledDeltaTime());
     if (!screen_) return;
     const std::unique_ptr<RewardedAd> video = RewardedAd::ShowingNow();
     // A video covers an interstitial: it is the one the player asked for.

@@ -116,7 +116,7 @@ void InterstitialAd::Show() {
         state->showInProgress = true;
         state->adUnitId = adUnitId_;
         state->closesItself = network.interstitialPlayback == InterstitialPlayback::Close;
-        state->closesAt = Clock::now() + std::chrono::milliseconds(network.interstitialMilliseconds);
+        state->closesAt = SdkThread::Get().Now() + std::chrono::milliseconds(network.interstitialMilliseconds);
         show = ++state->showGeneration;
     }
     {
@@ -187,7 +187,7 @@ bool InterstitialAd::IsDestroyed() const {
 int InterstitialAd::MillisecondsLeft() const {
     std::lock_guard lock(state_->mutex);
     if (!state_->showing || !state_->closesItself) return 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(state_->closesAt - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(state_->closesAt - SdkThread::Get().Now());
     return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
 

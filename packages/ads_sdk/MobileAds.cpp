@@ -17,6 +17,7 @@ struct SdkState {
     std::string appId;
     bool pauseOnBackground = false;
     AdNetworkSimulation simulation;
+    double frameRemainder = 0.0;  // milliseconds of frame time not yet given to the frame clock
 };
 
 SdkState& State() {
@@ -94,6 +95,11 @@ void MobileAds::SetSimulation(const AdNetworkSimulation& simulation) {
     s.simulation.playback = simulation.playback;
     s.simulation.fill = simulation.fill;
     s.simulation.failureMessage = simulation.failureMessage;
+    if (simulation.frameClock != s.simulation.frameClock) {
+        s.simulation.frameClock = simulation.frameClock;
+        s.frameRemainder = 0.0;
+        SdkThread::Get().SetStoppedClock(simulation.frameClock);
+    }
 }
 
 AdNetworkSimulation MobileAds::Simulation() {
@@ -122,6 +128,7 @@ bool MobileAds::LoadSimulationFile(const std::string& path) {
     next.interstitialPlayback = file.Choice("interstitialPlayback", "close", {"close", "manual"}) == "manual"
                                     ? InterstitialPlayback::Manual
                                     : InterstitialPlayback::Close;
+    next.frameClock = file.Choice("clock", "real", {"real", "frames"}) == "frames";
     const bool good = file.Report("ads_sdk");
     SetSimulation(good ? next : defaults);
     return good;
@@ -138,5 +145,21 @@ void MobileAds::WaitForPendingEvents() { SdkThread::Get().WaitIdle(); }
 void MobileAds::SetStoppedClock(bool stopped) { SdkThread::Get().SetStoppedClock(stopped); }
 
 void MobileAds::AdvanceClock(int milliseconds) { SdkThread::Get().Advance(std::chrono::milliseconds(milliseconds)); }
+
+void MobileAds::AdvanceFrame(float realSeconds) {
+    SdkState& s = State();
+    int milliseconds = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.simulation.frameClock) return;
+        // Whole milliseconds move the clock; the rest waits for the next frame, so that 1/60 s
+        // frames add up to the right time.
+        if (std::isfinite(realSeconds) && realSeconds > 0.0f) s.frameRemainder += realSeconds * 1000.0;
+        milliseconds = static_cast<int>(std::min(s.frameRemainder, static_cast<double>(kMaxMilliseconds)));
+        s.frameRemainder -= milliseconds;
+    }
+    AdvanceClock(milliseconds);
+    WaitForPendingEvents();
+}
 
 }  // namespace packages::ads_sdk

@@ -72,6 +72,9 @@ struct AdNetworkSimulation {
     RewardedPlayback playback = RewardedPlayback::Finish;
     int interstitialMilliseconds = 5000;     // an interstitial's time on screen, 0 or more
     InterstitialPlayback interstitialPlayback = InterstitialPlayback::Close;
+    // true: the SDK's time is the real time of the frames the overlay sees, not the machine's,
+    // so that a headless run (which runs its frames as fast as it can) is repeatable.
+    bool frameClock = false;
 };
 
 // The SDK's global calls. Thread-safe.
@@ -95,7 +98,7 @@ public:
     // Reads the simulation from a settings file ("fill", "failureMessage", "loadMilliseconds",
     // "videoMilliseconds", "showFails", "showFailureMessage", "playback": "finish" | "skip" |
     // "manual", "deviceScale", "interstitialMilliseconds", "interstitialPlayback": "close" |
-    // "manual"; times from 0 to kMaxMilliseconds). A missing, damaged or out-of-range file
+    // "manual", "clock": "real" | "frames"; times from 0 to kMaxMilliseconds). A missing, damaged or out-of-range file
     // writes one log line and sets the defaults. True when the file was read.
     static bool LoadSimulationFile(const std::string& path);
     static constexpr int kMaxMilliseconds = 10 * 60 * 1000;
@@ -107,6 +110,9 @@ public:
     static void SetStoppedClock(bool stopped);
     // Moves the stopped clock on by `milliseconds`; what falls due runs on the SDK's thread.
     static void AdvanceClock(int milliseconds);
+    // On the frame clock: moves the SDK's time on by one frame's `realSeconds` and returns once
+    // what fell due has run, so that its events reach the next frame. Otherwise nothing.
+    static void AdvanceFrame(float realSeconds);
 };
 
 }  // namespace packages::ads_sdk

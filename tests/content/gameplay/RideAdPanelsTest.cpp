@@ -6,6 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Adscaller_Nal.h"
 #include "game/ads/FreeModeAdLoading.h"
@@ -43,6 +46,26 @@ TEST_F(RideAdPanels, TheFreeRideHasItsAdvertBreakWiredUnderTheRideScreens) {
     ASSERT_TRUE(ride.pauseScreen);
     EXPECT_EQ(&adBreak->ObjectTransform().Parent()->Object(), &ride.pauseScreen->transform.Parent()->Object());
     EXPECT_LT(adBreak->ObjectTransform().SiblingIndex(), ride.pauseScreen->transform.SiblingIndex());
+}
+
+// The countdown comes up over a ride under way: it must leave the free ride's objective line and
+// every control readable and within reach.
+TEST_F(RideAdPanels, TheCountdownCoversNeitherTheObjectiveLineNorAControl) {
+    game::FreeModeAdLoading* adBreak = Start(0);
+    ASSERT_NE(adBreak, nullptr);
+    adBreak->checkAd();
+    Frames(1);
+    ASSERT_TRUE(adBreak->Panel->ActiveInHierarchy());
+    const engine::Rect panel = adBreak->Panel->GetComponent<engine::RectTransform>()->CanvasBounds();
+    const auto clear = [&](const SceneObject& other) {
+        const engine::Rect overlap = panel.Intersect(other.GetComponent<engine::RectTransform>()->CanvasBounds());
+        EXPECT_TRUE(overlap.IsEmpty() || overlap.Width() < 0.5f || overlap.Height() < 0.5f)
+            << "the countdown covers " << other.Path();
+    };
+    std::vector<SceneObject*> line = Rt().FindByPath("ObjectiveLine", false);
+    ASSERT_EQ(line.size(), 1u);
+    clear(*line.front());
+    for (engine::Button* b : Rt().FindObjectsOfType<engine::Button>()) clear(b->Object());
 }
 
 TEST_F(RideAdPanels, ACareerRideKeepsItsBreakIdle) {

@@ -133,6 +133,58 @@ TEST_P(MainMenuScreens, EveryScreenHasThumbSizedWorkingButtonsThatDoNotOverlap) 
     Check("awards");
 }
 
+// Wherever the arrows stop the store's strip, each row shows whole or not at all: a row cut at
+// the window's edge reads as a broken screen, not as more to come.
+TEST_P(MainMenuScreens, TheStoreShowsWholeRowsAtEveryStopOfItsSlide) {
+    Find("DailyRewards/Panel").SetActive(false);
+    Open([](auto& m) { m.OpenStore(); });
+    const Rect window = Find("Store/Window").GetComponent<engine::ScrollRect>()->ViewportBounds();
+    const auto shownRows = [&](const char* stop) {
+        SCOPED_TRACE(stop);
+        int whole = 0;
+        for (int row = 1; row <= 6; ++row) {
+            const Rect r = Find("Store/Window/Rows/Row" + std::to_string(row)).GetComponent<engine::RectTransform>()->CanvasBounds();
+            const Rect seen = r.Intersect(window);
+            if (seen.IsEmpty() || seen.Width() < 0.5f) continue;
+            EXPECT_NEAR(seen.Width(), r.Width(), 0.5f) << "row " << row << " is cut by the window";
+            ++whole;
+        }
+        EXPECT_EQ(whole, 3);
+    };
+    shownRows("at the start");
+    ASSERT_TRUE(Find("Store/Right").GetComponent<engine::Button>()->Click());
+    RunSeconds(1.2f);
+    shownRows("slid right");
+    ASSERT_TRUE(Find("Store/Left").GetComponent<engine::Button>()->Click());
+    RunSeconds(1.2f);
+    shownRows("slid back left");
+}
+
+// On a long phone the canvas is shorter (644 reference pixels at 20:9): the content of each
+// screen still keeps clear of its title and of the screen's foot.
+TEST_P(MainMenuScreens, StoresAndAwardsKeepTheirContentBetweenTheTitleAndTheFoot) {
+    Find("DailyRewards/Panel").SetActive(false);
+    const float canvasHeight = Find("MenuCanvas").GetComponent<engine::Canvas>()->Size().y;
+    const auto bounds = [&](const std::string& path) {
+        return Find(path).GetComponent<engine::RectTransform>()->CanvasBounds();
+    };
+    struct Screen {
+        const char* screen;
+        const char* content;
+    };
+    for (const Screen& s : {Screen{"SafeArea/Achievements", "Achievements/Body/Grid"},
+                            Screen{"SafeArea/WatchVideoStore", "WatchVideoStore/Body/Tiers"},
+                            Screen{"SafeArea/Store", "Store/Window"}}) {
+        SCOPED_TRACE(s.screen);
+        Show(s.screen);
+        const Rect title = bounds(std::string(s.screen) + "/Title");
+        const Rect content = bounds(s.content);
+        EXPECT_GE(title.min.y - content.max.y, 16.0f) << "too close under the title";
+        EXPECT_GE(content.min.y, 16.0f) << "too close to the foot of a " << canvasHeight << "-pixel canvas";
+        Show(s.screen, false);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, MainMenuScreens, ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(2400.0f, 1080.0f)));
 
 }  // namespace

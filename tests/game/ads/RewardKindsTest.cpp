@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -8,8 +9,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/StoreScript.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/frontend/WatchVideoStore.h"
+#include "game/ride/GameConstants.h"
 #include "game/persistence/DatabaseManager.h"
 #include "game/ride/GamePlayScript.h"
 #include "tests/game/ads/AdServicesFixture.h"
@@ -53,6 +58,8 @@ void PrintTo(const Paid& p, std::ostream* os) {
 
 constexpr int kFare = 9;
 constexpr int kDailyReward = 250;
+constexpr int kStoreRowCoins = 100;  // the store's one row pays after a single video
+constexpr int kTierOneCoins = 50;
 
 // The targets of every kind, on one route, with every video ending one way.
 class RewardTargets : public adstest::AdServicesFixture {
@@ -85,8 +92,29 @@ protected:
         fuelPanel = &SceneObject::Create("FuelPanel");
         ride->DemagePanel = demagePanel;
         ride->FuelPanel = fuelPanel;
+        BuildStores();
         Frames(2);  // every target has started
         GamePlayScript::TotalFair = kFare;
+    }
+
+    // The store with one row of one video, chosen as its button chooses it, and the watch-video
+    // store on its first tier.
+    void BuildStores() {
+        SceneObject& storePanel = SceneObject::Create("Store");
+        auto& store = storePanel.AddComponent<game::StoreScript>();
+        store.numberOfvideo = {1};
+        store.reward = {kStoreRowCoins};
+        store.watchvideoCount = {storePanel.CreateChild("Count").AddComponent<engine::Text>()};
+        store.rewardText = {storePanel.CreateChild("Reward").AddComponent<engine::Text>()};
+        store.money = storePanel.CreateChild("Money").AddComponent<engine::Text>();
+        store.cashtext = storePanel.CreateChild("Cash").AddComponent<engine::Text>();
+        store.CurrentVideoNo = 1;
+        SceneObject& tiers = SceneObject::Create("WatchVideoStore");
+        auto& watch = tiers.AddComponent<game::WatchVideoStore>();
+        for (auto* text : {&watch.watchVideo1, &watch.watchVideo2, &watch.watchVideo3, &watch.watchVideo4,
+                           &watch.watchVideo5, &watch.watchVideo10})
+            *text = tiers.CreateChild("Tier").AddComponent<engine::Text>();
+        game::GameConstants::watchVideoAdCount = 1;
     }
 
     // Puts every target back as a fresh offer finds it.
@@ -144,7 +172,6 @@ TEST_P(RewardKindsTest, OnlyAFinishedVideoPaysAndItPaysTheKindThatWasSet) {
         int kind;
         std::function<void(Paid&)> pays;
     };
-    // Kind 6 is the store's row, kind 12 its watch-video tiers: the stores' own tests pay them.
     const Kind kinds[] = {
         {0, [](Paid&) {}},
         {1, [](Paid& p) { p.coins += 1000; }},
@@ -152,11 +179,13 @@ TEST_P(RewardKindsTest, OnlyAFinishedVideoPaysAndItPaysTheKindThatWasSet) {
         {3, [](Paid& p) { p.damage = 0.0f, p.demagePanel = false; }},
         {4, [](Paid& p) { p.fuelPanel = false; }},
         {5, [](Paid& p) { p.coins += 3 * kFare; }},
+        {6, [](Paid& p) { p.coins += kStoreRowCoins; }},
         {7, [](Paid& p) { p.coins += 500; }},
         {8, [](Paid& p) { ++p.revived; }},
         {9, [](Paid& p) { p.coins += kDailyReward; }},
         {10, [](Paid& p) { ++p.doubled; }},
         {11, [](Paid&) {}},
+        {12, [](Paid& p) { p.coins += kTierOneCoins; }},
     };
     for (const Kind& k : kinds) {
         Ready();
@@ -171,11 +200,11 @@ TEST_P(RewardKindsTest, OnlyAFinishedVideoPaysAndItPaysTheKindThatWasSet) {
         const char* line[] = {"The ad was successfully shown.", "The ad was skipped before reaching the end.",
                               "The ad failed to be shown."};
         EXPECT_TRUE(engine::Log::Contains(line[static_cast<int>(Result())]));
-        EXPECT_EQ(ErrorLines("The ad failed to be shown."), Result() == Outcome::Failed ? 11 : 0);
+        EXPECT_EQ(ErrorLines("The ad failed to be shown."), Result() == Outcome::Failed ? static_cast<int>(std::size(kinds)) : 0);
         EXPECT_EQ(AdToast::Count(), 0);
     } else {
         // The facade's reward event carries its own toast.
-        EXPECT_EQ(AdToast::Count(), Result() == Outcome::Finished ? 11 : 0);
+        EXPECT_EQ(AdToast::Count(), Result() == Outcome::Finished ? static_cast<int>(std::size(kinds)) : 0);
     }
 }
 

@@ -42,6 +42,8 @@ protected:
         AdMob_Nal::instance = {};
         AdMob_Nal::rewardedAd.reset();
         AdMob_Nal::appId = "ca-app-pub-3940256099942544~3347511713";
+        // Set here, not left to its first value: the identifier holder's tests clear it.
+        AdMob_Nal::rewardedAdID = "ca-app-pub-3940256099942544/5224354917";
         RewardedAdsController::Instance = {};
         Data_Nal::instance = {};
         Data_Nal::AdType = 0;
@@ -220,6 +222,9 @@ TEST_F(RewardedVideoTest, EventsReachTheGameOnTheMainThreadAtTheFrameStart) {
     Data_Nal::AdType = 3;
     controller->ShowRewardedAd();
     MobileAds::WaitForPendingEvents();
+    // The next video's load, asked for as the closed event is handled, must not answer inside
+    // the frame: on a slow (sanitized) run it would, and its event would still be pending.
+    MobileAds::SetStoppedClock(true);
     // The SDK has finished on its own thread; nothing has reached the game yet.
     EXPECT_GE(AdEventQueue::Pending(), 2u);
     EXPECT_EQ(AdToast::Count(), 0);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -115,6 +117,29 @@ TEST_F(InterstitialAdTest, AShownInterstitialClosesItselfOrWaitsForThePlayer) {
     MobileAds::WaitForPendingEvents();
     EXPECT_EQ(manualRec.Events(), (Events{"loaded", "opening", "leaving", "closed"}));
     EXPECT_EQ(InterstitialAd::ShowingNow(), nullptr);
+}
+
+// Its time on screen is the SDK's time, as a video's is: on the frame clock the overlay counts
+// it down with the frames, whatever the machine's clock does.
+TEST_F(InterstitialAdTest, ItsTimeOnScreenRunsOnTheSdksClock) {
+    MobileAds::SetSimulation({.loadMilliseconds = 0,
+                              .interstitialMilliseconds = 5000,
+                              .interstitialPlayback = InterstitialPlayback::Close,
+                              .frameClock = true});
+    InterstitialAd ad("unit");
+    Recorder rec(ad);
+    ad.LoadAd(AdRequest::Builder().Build());
+    MobileAds::AdvanceFrame(0.0f);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(ad.MillisecondsLeft(), 5000);
+    MobileAds::AdvanceFrame(2.0f);
+    EXPECT_EQ(ad.MillisecondsLeft(), 3000);
+    EXPECT_EQ(packages::ads_sdk::AdOverlay::ClosingText(ad.MillisecondsLeft()), "Closes in 3 s");
+    MobileAds::AdvanceFrame(3.0f);
+    EXPECT_FALSE(ad.IsShowing());
+    EXPECT_EQ(rec.Events(), (Events{"loaded", "opening", "closed"}));
 }
 
 TEST_F(InterstitialAdTest, NotLoadedShownAlreadyOrDestroyedShowsNothing) {

@@ -222,10 +222,44 @@ TEST_F(RewardedAdTimingTest, ALoadAndAFinishedVideoTakeTheirSimulatedTime) {
     }
 }
 
+// A headless run plays its frames as fast as it can: on the frame clock a load and a video take
+// as many frames as their time needs, whatever the machine's clock does meanwhile.
+TEST_F(RewardedAdTest, OnTheFrameClockTheSdksTimeIsTheFramesRealTime) {
+    MobileAds::SetSimulation(AdNetworkSimulation{
+        .loadMilliseconds = 40, .videoMilliseconds = 90, .playback = RewardedPlayback::Finish, .frameClock = true});
+    RewardedAd ad("unit");
+    Recorder rec(ad);
+    const float frame = 1.0f / 60.0f;
+    ad.LoadAd(AdRequest::Builder().Build());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the machine's time does not count
+    MobileAds::AdvanceFrame(frame);
+    MobileAds::AdvanceFrame(frame);
+    EXPECT_FALSE(ad.IsLoaded()) << "33 ms of frames";
+    MobileAds::AdvanceFrame(frame);
+    EXPECT_TRUE(ad.IsLoaded()) << "50 ms of frames";
+    ad.Show();
+    MobileAds::AdvanceFrame(0.0f);
+    int frames = 0;
+    while (ad.IsShowing() && frames < 100) {
+        MobileAds::AdvanceFrame(frame);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6) << "90 ms take six frames of 1/60 s, the fractions kept";
+    EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "opening", "earned", "closed"}));
+
+    // Back on the machine's clock, frames move nothing and the machine's time runs again.
+    MobileAds::SetSimulation(AdNetworkSimulation{.loadMilliseconds = 1});
+    RewardedAd next("unit");
+    next.LoadAd(AdRequest::Builder().Build());
+    MobileAds::WaitForPendingEvents();
+    EXPECT_TRUE(next.IsLoaded());
+}
+
 TEST_F(RewardedAdTest, SettingsFileSetsTheSimulation) {
     const std::string path = (dataFolder / "ads_sdk.json").string();
     std::ofstream(path) << R"({"fill": false, "failureMessage": "empty", "videoMilliseconds": 7, "playback": "skip",
-                               "deviceScale": 2.5, "interstitialMilliseconds": 9, "interstitialPlayback": "manual"})";
+                               "deviceScale": 2.5, "interstitialMilliseconds": 9, "interstitialPlayback": "manual",
+                               "clock": "frames"})";
     ASSERT_TRUE(MobileAds::LoadSimulationFile(path));
     const AdNetworkSimulation s = MobileAds::Simulation();
     EXPECT_FALSE(s.fill);
@@ -235,6 +269,7 @@ TEST_F(RewardedAdTest, SettingsFileSetsTheSimulation) {
     EXPECT_FLOAT_EQ(s.deviceScale, 2.5f);
     EXPECT_EQ(s.interstitialMilliseconds, 9);
     EXPECT_EQ(s.interstitialPlayback, packages::ads_sdk::InterstitialPlayback::Manual);
+    EXPECT_TRUE(s.frameClock);
 }
 
 // A bad file is outside input gone wrong: one line, and the defaults, whatever was set before.
@@ -254,6 +289,7 @@ TEST_F(RewardedAdTest, MissingDamagedOrExtremeSettingsGiveTheDefaultsWithOneLine
         R"({"deviceScale": 1e39})",
         R"({"failureMessage": 404})",
         R"({"interstitialPlayback": "loop"})",
+        R"({"clock": "sundial"})",
     };
     for (const char* text : bad) {
         MobileAds::SetSimulation({.loadMilliseconds = 3, .fill = false, .playback = RewardedPlayback::Manual});
@@ -265,6 +301,7 @@ TEST_F(RewardedAdTest, MissingDamagedOrExtremeSettingsGiveTheDefaultsWithOneLine
         EXPECT_EQ(s.loadMilliseconds, AdNetworkSimulation{}.loadMilliseconds) << text;
         EXPECT_TRUE(s.fill) << text;
         EXPECT_EQ(s.playback, RewardedPlayback::Finish) << text;
+        EXPECT_FALSE(s.frameClock) << text;
     }
     std::filesystem::remove(path);
     MobileAds::SetSimulation({.fill = false});
