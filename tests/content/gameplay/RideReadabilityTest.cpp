@@ -177,7 +177,9 @@ TEST_P(RideReadability, EveryTextOfTheRideReadsAtFourAndAHalfToOneAndFitsItsBox)
         popup->InstantiateUnder(r.redLightParent->transform);
     Frames(1);
     Check("pop-ups");
-    for (engine::Transform* p : r.redLightParent->transform.Children()) SceneObject::DestroyImmediate(p->Object());
+    // A copy: destroying a child takes it out of the list being walked.
+    const std::vector<engine::Transform*> popups = r.redLightParent->transform.Children();
+    for (engine::Transform* p : popups) SceneObject::DestroyImmediate(p->Object());
     game::PlayerTriggerHandler::pickCustomer = false;
 
     // Every customer's name and kind on the client panel.
