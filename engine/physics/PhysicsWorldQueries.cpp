@@ -134,8 +134,10 @@ public:
         return o != &probe_ && filter_.MayMeet(o);
     }
 
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int indexA,
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
                              const btCollisionObjectWrapper* b, int, int indexB) override {
+        // Bullet also reports near misses, within its contact threshold: only a touch counts.
+        if (point.getDistance() > 0.0f) return 0.0f;
         const bool probeIsA = a->getCollisionObject() == &probe_;
         const btCollisionObject* other = probeIsA ? b->getCollisionObject() : a->getCollisionObject();
         ColliderRecord* c = filter_.Met(other, probeIsA ? indexB : indexA);

@@ -134,6 +134,19 @@ TEST_F(SphereQueryTest, OverlapFindsEachColliderOnceAndOnlyWhereItNowStands) {
     bus.transform.SetPosition(Vec3(0.0f, 0.0f, 40.0f));
     EXPECT_TRUE(World().OverlapSphere(Vec3(0.0f, 0.0f, 21.0f), 0.1f).empty()) << "it moved away this frame";
     EXPECT_TRUE(World().OverlapSphere(Vec3(0.0f, 0.0f, 41.0f), 0.1f, kAllLayers, TriggerQuery::Hit, &bus).empty());
+    // A kinematic bus driving up to a sphere that stays just short of its end face: Bullet's
+    // contact threshold reports near misses, and only a touch may count.
+    SceneObject& coach = BoxObject("Coach", Vec3(20.0f, 1.6f, -20.0f), Vec3(2.5f, 3.2f, 11.0f));
+    AddBody(coach, BodyDesc{.isKinematic = true});
+    for (int i = 0; i < 200; ++i) {
+        const float front = -20.0f + 5.5f + 0.05f * static_cast<float>(i);
+        coach.transform.SetPosition(Vec3(20.0f, 1.6f, front - 5.5f));
+        Frames(1);
+        const float gap = 0.42f;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(World().OverlapSphere(Vec3(20.0f, 2.4f, front + 0.38f + gap), 0.38f).empty());
+        ASSERT_EQ(Names(World().OverlapSphere(Vec3(20.0f, 2.4f, front + 0.3f), 0.38f)), (std::vector<std::string>{"Coach"}));
+    }
 }
 
 TEST_F(SphereQueryTest, ASphereThatIsNoSphereLogsOneLineAndMeetsNothing) {
