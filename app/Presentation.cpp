@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/GamepadDatabase.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -15,6 +16,8 @@ std::unique_ptr<Presentation> Presentation::Open(engine::Runtime& runtime, bool 
     std::unique_ptr<engine::Window> window =
         engine::Window::Open({.title = "pedicab", .width = width, .height = height, .offscreen = offscreen});
     if (!window) return nullptr;
+    // A player's own pad mappings, before the pads already plugged in are opened.
+    if (const auto& folder = runtime.DataFolder()) engine::GamepadDatabase::Load(*folder / "gamecontrollerdb.txt");
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(runtime);
     if (!renderer) return nullptr;
     return std::unique_ptr<Presentation>(new Presentation(runtime, std::move(window), std::move(renderer)));
