@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -19,6 +21,15 @@ const char* NonEmptyEnv(const char* name) {
 
 std::filesystem::path DataFolder::Resolve(const std::optional<std::filesystem::path>& overridePath) {
     if (overridePath && !overridePath->empty()) return *overridePath;
+#if defined(__ANDROID__) || !defined(__linux__)
+    // Phones and other systems have their own place for an app's files, which SDL knows. The
+    // desktop keeps the XDG folder below, where players' saves already are.
+    if (char* pref = SDL_GetPrefPath("pedicab", "pedicab")) {
+        std::filesystem::path folder(pref);
+        SDL_free(pref);
+        return folder;
+    }
+#endif
     if (const char* dataHome = NonEmptyEnv("XDG_DATA_HOME")) return std::filesystem::path(dataHome) / "pedicab";
     if (const char* home = NonEmptyEnv("HOME")) return std::filesystem::path(home) / ".local" / "share" / "pedicab";
     return std::filesystem::path("./pedicab-data");
