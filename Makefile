@@ -12,7 +12,7 @@ else
 CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
 endif
 
-.PHONY: all setup configure build play test bench install sanitize release fuzz fuzz-nrbf fuzz-descriptor fuzz-png clean
+.PHONY: all setup configure build play test bench soak install sanitize release fuzz fuzz-nrbf fuzz-descriptor fuzz-png clean
 
 all: build
 
@@ -39,6 +39,10 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/pedicab-bench
+
+# The autopilot's long ride: SOAK_DELIVERIES (100) fares with no restart and no navigation error.
+soak: build
+	@bash scripts/soak.sh $(BUILD)/app/pedicab
 
 # The game, its desktop entry, AppStream metainfo and icon under PREFIX (/usr/local).
 install: build
