@@ -61,7 +61,7 @@ void BuildVehicleScreen(MenuBuild& b) {
     const engine::Ref<game::VehicleSelection> ref(screen);
     const engine::Ref<game::MainMenu> menu(b.menu);
 
-    // --- The showroom: specifications, arrows, and the way on ---
+    // --- The showroom: stat bars, arrows, and the way on ---
     SceneObject& showroom = Panel(root, "Showroom");
     Label(showroom, "Title", "Choose your taxi", type::kTitle, {0.5f, 1.0f}, {700.0f, 60.0f}, {0.0f, -kTop - 40.0f},
           colours::kText, engine::TextAlignment::MiddleCenter, true);

@@ -13,7 +13,7 @@ class Text;
 
 namespace game {
 
-// Fills the vehicle screen's specification bars for the vehicle on display.
+// Fills the vehicle screen's stat bars for the vehicle on display.
 class CustomizationManager : public engine::Behaviour {
 public:
     static constexpr float kFullHp = 900.0f;

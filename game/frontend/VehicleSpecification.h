@@ -14,7 +14,7 @@ struct VehicleSpecs {
     int Weight = 0;
 };
 
-// The data asset of the specification bars, indexed like the showroom's vehicles.
+// The data asset behind the vehicle screen's stat bars (speed, handling and the like), indexed like the showroom's vehicles.
 struct VehicleSpecification {
     std::vector<VehicleSpecs> vehicleSpecs;
 };
